@@ -1,0 +1,27 @@
+// The program entry: fixed display settings, then the game.
+#include "core/game.h"
+#include "platform/platform.h"
+
+#include <string>
+
+void game_entry(int argc, char** argv)
+{
+    // The platform keeps this text; the game never reads it.
+    std::string command_line;
+    for (int i = 0; i < argc; ++i) {
+        command_line += argv[i];
+        command_line += " ";
+    }
+
+    RuntimeSettings settings;
+    settings.width = 320;
+    settings.height = 240;
+    settings.frames_per_second = 60;
+    settings.fullscreen = true;
+    settings.error_messages = false;
+    runtime_settings_set(settings);
+
+    runtime_start(command_line, "Zorvina");
+    game_main();
+    program_end();
+}

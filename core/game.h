@@ -1,0 +1,26 @@
+// The game's frame functions: each does one frame's work of its mode and
+// returns; only the mode loop ends a frame.
+#pragma once
+
+// The process entry's work: gathers the command line, starts the platform
+// and runs the game. Never returns.
+[[noreturn]] void game_entry(int argc, char** argv);
+// Start-up, then the mode loop until the player quits.
+void game_main();
+
+// Level files.
+void load_level();
+void clear_level();
+// Writes editor_grid as custom level custom_slot (the editor's save).
+void save_level();
+
+// Play.
+void update_play();
+void draw_play();
+
+// Screens.
+void main_menu_screen();
+void level_select_screen();
+void score_screen();
+void custom_setup_screen();
+void run_editor();

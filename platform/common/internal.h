@@ -1,0 +1,46 @@
+// What the shared half of the platform and the two backends say to each other.
+// The game never includes this: it sees platform.h only.
+#pragma once
+
+#include "../platform.h"
+
+#include <cstdint>
+#include <string>
+
+constexpr int screen_width = 320;
+constexpr int screen_height = 240;
+
+// ------------------------------------------------ implemented by each backend
+// (sdl/ for the window, headless/ for the runner; chosen at link time)
+
+void backend_start(const RuntimeSettings& settings, const std::string& title);
+// Shows the finished 320 x 240 RGB565 picture, paces, then reads input.
+void backend_present(const uint16_t* pixels);
+MouseState backend_mouse();
+int backend_key(int key_code);
+void backend_sound_load(int slot, const std::string& path);
+void backend_sound_play(int slot, float pan, float volume);
+// Answers false when the music cannot be loaded.
+bool backend_music_play(const std::string& path, int loop);
+void backend_music_stop();
+void backend_music_volume(float volume);
+// Records one traced platform call ("music_play music/x.mp3 1"); the headless
+// backend writes it with the pass number, the window ignores it.
+void backend_trace(const std::string& call);
+// Shuts the backend down and ends the process with the status.
+[[noreturn]] void backend_exit(int status);
+
+// ------------------------------------------------ shared (platform/common)
+
+// The file a game name refers to: as written when it exists, else the one
+// whose last part matches without regard to case. Empty when none.
+std::string resolve_path(const std::string& name);
+// A float written so that it reads back as the same 32-bit value.
+std::string exact_float_text(float value);
+// Prints the platform's one line for a file it cannot find.
+void report_missing(const std::string& what, const std::string& name);
+
+// The software renderer, shared so that every backend draws the same pixels.
+const uint16_t* renderer_pixels();
+// Starts a new frame from the background picture (black when none).
+void renderer_begin_frame();

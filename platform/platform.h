@@ -1,0 +1,157 @@
+// The one seam between the game and the machine: every service the game uses.
+// Only files under platform/ may include SDL; the game sees plain functions.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// ---------------------------------------------------------------- start-up
+
+// Fixed by the entry before the platform starts; the desktop build honours
+// fullscreen (a key leaves it) and ignores the console-only flags.
+struct RuntimeSettings {
+    int width = 320;
+    int height = 240;
+    int frames_per_second = 60;
+    bool fullscreen = true;
+    bool error_messages = false;
+};
+void runtime_settings_set(const RuntimeSettings& settings);
+
+// Starts the platform once, before any other operation. Makes the program's
+// folder the working folder so every game file name is relative to it, and
+// gives font 0 the platform's own default font.
+void runtime_start(const std::string& command_line, const std::string& title);
+
+// Records the kind of a fatal error just before program_end:
+// 9 index out of range, 8 delete outside a record array, 7 no memory.
+void runtime_error_set(int code);
+
+// Both end the program: shut down, flush storage, leave. Neither returns.
+[[noreturn]] void program_quit();
+[[noreturn]] void program_end();
+
+// ---------------------------------------------------------------- frame
+
+// Ends a frame: shows it, waits for the next 1/60 s (missed frames are
+// skipped, not caught up), reads input, and starts the next frame from the
+// background image.
+void screen_show();
+void screen_set_mode(int width, int height, int flag);
+
+// ---------------------------------------------------------------- images
+
+// Colour key (255, 0, 128) is transparent. A missing file leaves the slot empty.
+void sprite_load(const std::string& file, int slot);
+// Frames of frame_w x frame_h, cut left to right, then the next row.
+void sprite_load_frames(const std::string& file, int slot, int frame_w, int frame_h);
+// Full-screen picture each frame starts from; no transparency. Missing: black.
+void background_load(const std::string& file);
+
+// ---------------------------------------------------------------- drawing
+// Every drawing operation clips at every edge; positions may lie partly or
+// wholly off the screen, negative included. An empty slot draws nothing.
+
+void sprite_draw(int slot, int x, int y);
+void sprite_draw_frame(int slot, int frame, int x, int y);
+// Turned by angle degrees, positive counter-clockwise, centred where the
+// unturned image would be.
+void sprite_draw_rotated(int slot, int x, int y, float angle);
+void line_draw(int x1, int y1, int x2, int y2, int colour);
+// Colours are red + green * 256 + blue * 65536.
+void rect_fill(int x, int y, int w, int h, int colour);
+
+// ---------------------------------------------------------------- text
+
+// A bitmap font of 16 glyphs a row, fixed width; black is transparent.
+void font_load(const std::string& file, int font);
+void font_select(int font);
+struct CharSize {
+    int width;
+    int height;
+};
+CharSize font_char_size();
+// Positions are game numbers, truncated toward zero.
+void text_print(const std::string& text, float x, float y);
+void number_print(float number, float x, float y);
+
+// ---------------------------------------------------------------- input
+
+struct MouseState {
+    int x;        // clamped to 0..319
+    int y;        // clamped to 0..239
+    int button1;  // 0 or 1
+    int button2;  // 0 or 1
+};
+MouseState mouse_state();
+// 1 while the button behind the key code is down. Code 1 is down while both
+// the buttons of 201 and 209 are.
+int key_state(int key_code);
+void quit_combo_enable(int on);
+
+// ---------------------------------------------------------------- sound
+
+void sound_load(const std::string& file, int slot, int buffers);
+// Volume outside 0..1 is clamped.
+void sound_play(int slot, float pan, float volume);
+// Starts at full volume; forgets the last applied music volume.
+void music_play(const std::string& file, int loop);
+// Stops and releases the music; forgets the last applied music volume.
+void music_stop();
+// Applies the volume only when it differs from the last value applied.
+void music_volume_set(float volume);
+
+// ---------------------------------------------------------------- files
+// Channels 0 to 7; any other channel is fatal. Names are relative to the
+// program's folder; when not found as written, the last part of the name is
+// matched without regard to case.
+
+// mode 1 reads, mode 0 writes. A write goes to a temporary file beside the
+// target, which replaces the target only when the channel is closed, so a
+// failed or interrupted write never leaves a half-written file. Opening a
+// channel first closes what it held. Answers 1 when open, else 0.
+int file_open(int channel, const std::string& file, int mode);
+// The next line without its end ("\n" or "\r\n"); a lone "\r" is an ordinary
+// character. At most 1024 bytes a call. Reading at the end is fatal.
+std::string file_read_line(int channel);
+// 1 once the whole file has been read.
+int file_end(int channel);
+// Writes exactly the text's bytes; an empty text is fatal.
+void file_write_string(int channel, const std::string& text);
+// Closes the channel; for a write, replaces the target and flushes storage.
+void file_close(int channel);
+
+// ---------------------------------------------------------------- arrays
+
+// A zero-filled numeric array of up to four dimensions. Access outside the
+// sizes, or to an array without elements, is fatal (code 9).
+struct NumArray {
+    std::vector<int> sizes;   // empty: no elements
+    std::vector<float> cells; // first index varies slowest
+
+    float& at(int i);
+    float& at(int i, int j);
+    int size(int dimension) const;
+};
+// A new size with every element 0. A first size below 1 empties the array.
+void array_dim(NumArray& array, int size1, int size2 = -1, int size3 = -1, int size4 = -1);
+// A new size keeping the elements whose indices lie inside both sizes.
+void array_redim(NumArray& array, int size1, int size2 = -1, int size3 = -1, int size4 = -1);
+
+// ---------------------------------------------------------------- strings
+
+// Up to 10 significant digits, no zero before the point, no trailing zeros
+// or point: .25, 2.5, 1000.
+std::string number_to_text(float number);
+// count characters from start (0-based); clipped to the text.
+std::string string_mid(const std::string& text, int start, int count);
+int string_length(const std::string& text);
+// The leading number of a text (blanks, sign, digits, fraction, exponent);
+// 0 when there is none.
+float string_to_number(const std::string& text);
+
+// ---------------------------------------------------------------- geometry
+
+// 1 when the two rectangles share at least one pixel; touching ones do not.
+int box_collision(int x1, int y1, int w1, int h1, int x2, int y2, int w2, int h2);

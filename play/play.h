@@ -1,0 +1,24 @@
+// The steps of one play frame and the cell queries they ask.
+#pragma once
+
+// Cell queries: 1 when the cell next to the point (level pixels) holds one of
+// the query's codes, else 0. A column outside the grid holds nothing.
+float solid_beside(float x, float y, float dir);
+float spikes_beside(float x, float y, float dir);
+float solid_below(float x, float y);
+float spring_here(float x, float y);
+float spring_below(float x, float y);
+float spikes_below(float x, float y);
+float door_here(float x, float y);
+float on_conveyor(float x, float y);
+
+// Walkers.
+void update_walkers();
+void separate_walkers();
+
+// Creatures and level objects.
+void update_toggle_blocks();
+void update_coins();
+void update_score_popups();
+void update_carriers();
+void update_enemies();
