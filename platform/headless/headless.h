@@ -1,0 +1,21 @@
+// In-process use of the headless backend, for unit tests and tools that call
+// game functions directly instead of running the whole program.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Starts the platform headless with dir as the program folder (no window, no
+// sound device, no pacing, no trace, no dump). Call once per process, before
+// any other platform operation.
+void headless_open(const std::string& dir);
+
+// What mouse_state and key_state answer from now on.
+void headless_set_pointer(int x, int y, int button1);
+void headless_set_keys(const std::vector<int>& key_codes);
+
+// Passes (frames shown) completed so far.
+int headless_passes();
+
+// A fatal error ends the process with status 3 and a quit with status 0, as
+// in the runner; tests of fatal paths use EXPECT_EXIT.
