@@ -1,0 +1,382 @@
+// Runs zorvina-headless as a child process and parses what it leaves behind.
+#include "support/runner.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------- JSON
+
+namespace {
+
+struct JsonParser {
+    const std::string& s;
+    size_t i = 0;
+
+    [[noreturn]] void fail(const std::string& why)
+    {
+        throw std::runtime_error("json: " + why + " at offset " + std::to_string(i));
+    }
+
+    void skip_space()
+    {
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\n' || s[i] == '\r' || s[i] == '\t')) {
+            ++i;
+        }
+    }
+
+    bool take(const char* word)
+    {
+        const size_t n = std::char_traits<char>::length(word);
+        if (s.compare(i, n, word) == 0) {
+            i += n;
+            return true;
+        }
+        return false;
+    }
+
+    std::string parse_string()
+    {
+        std::string out;
+        ++i; // opening quote
+        while (true) {
+            if (i >= s.size()) {
+                fail("unterminated string");
+            }
+            const char c = s[i++];
+            if (c == '"') {
+                return out;
+            }
+            if (c != '\\') {
+                out += c;
+                continue;
+            }
+            if (i >= s.size()) {
+                fail("bad escape");
+            }
+            const char e = s[i++];
+            switch (e) {
+            case '"': out += '"'; break;
+            case '\\': out += '\\'; break;
+            case '/': out += '/'; break;
+            case 'b': out += '\b'; break;
+            case 'f': out += '\f'; break;
+            case 'n': out += '\n'; break;
+            case 'r': out += '\r'; break;
+            case 't': out += '\t'; break;
+            case 'u': {
+                if (i + 4 > s.size()) {
+                    fail("bad \\u escape");
+                }
+                const unsigned code = static_cast<unsigned>(std::stoul(s.substr(i, 4), nullptr, 16));
+                i += 4;
+                // The dump only escapes bytes below 0x20 and above 0x7e this way.
+                out += static_cast<char>(code & 0xff);
+                break;
+            }
+            default: fail("bad escape");
+            }
+        }
+    }
+
+    Json parse_value()
+    {
+        skip_space();
+        if (i >= s.size()) {
+            fail("unexpected end");
+        }
+        Json v;
+        const char c = s[i];
+        if (c == '{') {
+            v.kind = Json::object_kind;
+            ++i;
+            skip_space();
+            if (i < s.size() && s[i] == '}') {
+                ++i;
+                return v;
+            }
+            while (true) {
+                skip_space();
+                if (i >= s.size() || s[i] != '"') {
+                    fail("expected a key");
+                }
+                std::string key = parse_string();
+                skip_space();
+                if (i >= s.size() || s[i] != ':') {
+                    fail("expected ':'");
+                }
+                ++i;
+                v.members[key] = parse_value();
+                skip_space();
+                if (i < s.size() && s[i] == ',') {
+                    ++i;
+                    continue;
+                }
+                if (i < s.size() && s[i] == '}') {
+                    ++i;
+                    return v;
+                }
+                fail("expected ',' or '}'");
+            }
+        }
+        if (c == '[') {
+            v.kind = Json::array_kind;
+            ++i;
+            skip_space();
+            if (i < s.size() && s[i] == ']') {
+                ++i;
+                return v;
+            }
+            while (true) {
+                v.elements.push_back(parse_value());
+                skip_space();
+                if (i < s.size() && s[i] == ',') {
+                    ++i;
+                    continue;
+                }
+                if (i < s.size() && s[i] == ']') {
+                    ++i;
+                    return v;
+                }
+                fail("expected ',' or ']'");
+            }
+        }
+        if (c == '"') {
+            v.kind = Json::string_kind;
+            v.text = parse_string();
+            return v;
+        }
+        if (take("true")) {
+            v.kind = Json::bool_kind;
+            v.boolean = true;
+            return v;
+        }
+        if (take("false")) {
+            v.kind = Json::bool_kind;
+            return v;
+        }
+        if (take("null")) {
+            return v;
+        }
+        const char* start = s.c_str() + i;
+        char* end = nullptr;
+        v.number = std::strtod(start, &end);
+        if (end == start) {
+            fail("unexpected character");
+        }
+        i += static_cast<size_t>(end - start);
+        v.kind = Json::number_kind;
+        return v;
+    }
+};
+
+} // namespace
+
+Json Json::parse(const std::string& text)
+{
+    JsonParser parser{text};
+    Json v = parser.parse_value();
+    parser.skip_space();
+    if (parser.i != text.size()) {
+        parser.fail("trailing characters");
+    }
+    return v;
+}
+
+const Json& Json::operator[](const std::string& key) const
+{
+    const auto found = members.find(key);
+    if (found == members.end()) {
+        throw std::runtime_error("json: no member '" + key + "'");
+    }
+    return found->second;
+}
+
+const Json& Json::operator[](size_t index) const
+{
+    if (index >= elements.size()) {
+        throw std::runtime_error("json: index " + std::to_string(index) + " outside "
+                                 + std::to_string(elements.size()) + " elements");
+    }
+    return elements[index];
+}
+
+bool Json::has(const std::string& key) const { return members.count(key) != 0; }
+
+size_t Json::size() const { return kind == object_kind ? members.size() : elements.size(); }
+
+float Json::f() const
+{
+    if (kind == string_kind) {
+        // Values a JSON number cannot hold are written as text.
+        if (text == "inf") {
+            return INFINITY;
+        }
+        if (text == "-inf") {
+            return -INFINITY;
+        }
+        if (text == "nan") {
+            return NAN;
+        }
+    }
+    if (kind != number_kind) {
+        throw std::runtime_error("json: not a number");
+    }
+    return static_cast<float>(number);
+}
+
+// ---------------------------------------------------------------- files
+
+void write_file(const std::string& path, const std::string& bytes)
+{
+    const fs::path p(path);
+    if (p.has_parent_path()) {
+        fs::create_directories(p.parent_path());
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        throw std::runtime_error("cannot write " + path);
+    }
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return {};
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+namespace {
+
+struct TempFolders {
+    std::vector<std::string> paths;
+    ~TempFolders()
+    {
+        if (std::getenv("ZORVINA_KEEP_TEST_DIRS") != nullptr) {
+            return;
+        }
+        for (const std::string& path : paths) {
+            std::error_code ignored;
+            fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ignored);
+            fs::remove_all(path, ignored);
+        }
+    }
+};
+
+TempFolders& temp_folders()
+{
+    static TempFolders folders;
+    return folders;
+}
+
+std::string make_temp_dir()
+{
+    std::string pattern = (fs::temp_directory_path() / "zorvina-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("mkdtemp failed");
+    }
+    temp_folders().paths.push_back(pattern);
+    return pattern;
+}
+
+} // namespace
+
+std::string make_game_dir()
+{
+    const std::string dir = make_temp_dir();
+    fs::copy(ZORVINA_DATA_DIR, dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::create_directories(fs::path(dir) / "livelli" / "personali");
+    return dir;
+}
+
+std::vector<std::string> trace_lines(const std::string& trace, const std::string& op)
+{
+    std::vector<std::string> found;
+    std::istringstream lines(trace);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string pass;
+        std::string name;
+        words >> pass >> name;
+        if (name == op) {
+            found.push_back(line);
+        }
+    }
+    return found;
+}
+
+// ---------------------------------------------------------------- running
+
+RunResult run_headless(const RunOptions& options)
+{
+    RunResult result;
+    result.dir = options.dir.empty() ? make_game_dir() : options.dir;
+
+    const std::string work = make_temp_dir();
+    const std::string dump_path = work + "/dump.json";
+    const std::string trace_path = work + "/trace.txt";
+    const std::string input_path = work + "/input.txt";
+    const std::string output_path = work + "/output.txt";
+
+    std::vector<std::string> args = {ZORVINA_RUNNER, "--dir", result.dir, "--frames",
+                                     std::to_string(options.frames), "--dump", dump_path};
+    if (!options.input.empty()) {
+        write_file(input_path, options.input);
+        args.push_back("--input");
+        args.push_back(input_path);
+    }
+    if (options.trace) {
+        args.push_back("--trace");
+        args.push_back(trace_path);
+    }
+    for (const auto& [pass, png] : options.shots) {
+        args.push_back("--shot");
+        args.push_back(std::to_string(pass) + ":" + png);
+    }
+    for (const std::string& extra : options.extra_args) {
+        args.push_back(extra);
+    }
+
+    const pid_t child = fork();
+    if (child < 0) {
+        throw std::runtime_error("fork failed");
+    }
+    if (child == 0) {
+        FILE* out = std::freopen(output_path.c_str(), "w", stdout);
+        if (out != nullptr) {
+            dup2(fileno(stdout), STDERR_FILENO);
+        }
+        std::vector<char*> argv;
+        for (std::string& arg : args) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+
+    result.output = read_file(output_path);
+    result.trace = read_file(trace_path);
+    const std::string dump_text = read_file(dump_path);
+    if (!dump_text.empty()) {
+        result.dump = Json::parse(dump_text);
+    }
+    return result;
+}
