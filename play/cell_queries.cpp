@@ -2,11 +2,106 @@
 #include "play/play.h"
 #include "core/state.h"
 
-float solid_beside(float, float, float) { return 0; }
-float spikes_beside(float, float, float) { return 0; }
-float solid_below(float, float) { return 0; }
-float spring_here(float, float) { return 0; }
-float spring_below(float, float) { return 0; }
-float spikes_below(float, float) { return 0; }
-float door_here(float, float) { return 0; }
-float on_conveyor(float, float) { return 0; }
+namespace {
+
+// Wide enough that a saturated column or row plus one cannot overflow.
+bool inside_grid(long long column, long long row)
+{
+    if (tile_grid.sizes.size() != 2) {
+        return false;
+    }
+    return column >= 0 && column < tile_grid.sizes[0] && row >= 0 && row < tile_grid.sizes[1];
+}
+
+// Outside the grid there is nothing: no wall, floor, spike, spring, door or
+// belt. Points beside the level's left and right edges are asked for in play,
+// and a row outside is answered the same way rather than ending the game.
+float cell_at(long long column, long long row)
+{
+    if (!inside_grid(column, row)) {
+        return static_cast<float>(cell_empty);
+    }
+    return tile_grid.at(static_cast<int>(column), static_cast<int>(row));
+}
+
+// Truncation toward zero: a point just left of or above the grid (between
+// -20 and 0) still lies in column or row 0.
+long long cell_index(float pixels)
+{
+    return to_int(pixels / tile_size);
+}
+
+float cell_beside(float x, float y, float dir)
+{
+    return cell_at(cell_index(x) + to_int(dir), cell_index(y));
+}
+
+float cell_below(float x, float y)
+{
+    return cell_at(cell_index(x), cell_index(y) + 1);
+}
+
+float cell_here(float x, float y)
+{
+    return cell_at(cell_index(x), cell_index(y));
+}
+
+bool holds(float cell, CellCode code)
+{
+    return cell == static_cast<float>(code);
+}
+
+float answer(bool found)
+{
+    return found ? 1.0f : 0.0f;
+}
+
+} // namespace
+
+bool cell_inside(int column, int row)
+{
+    return inside_grid(column, row);
+}
+
+float solid_beside(float x, float y, float dir)
+{
+    const float cell = cell_beside(x, y, dir);
+    return answer(holds(cell, cell_ground) || holds(cell, cell_toggle_block));
+}
+
+float spikes_beside(float x, float y, float dir)
+{
+    return answer(holds(cell_beside(x, y, dir), cell_spikes));
+}
+
+float solid_below(float x, float y)
+{
+    const float cell = cell_below(x, y);
+    return answer(holds(cell, cell_ground) || holds(cell, cell_toggle_block) || holds(cell, cell_beam) ||
+                  holds(cell, cell_belt_switch));
+}
+
+float spring_here(float x, float y)
+{
+    return answer(holds(cell_here(x, y), cell_spring));
+}
+
+float spring_below(float x, float y)
+{
+    return answer(holds(cell_below(x, y), cell_spring));
+}
+
+float spikes_below(float x, float y)
+{
+    return answer(holds(cell_below(x, y), cell_spikes));
+}
+
+float door_here(float x, float y)
+{
+    return answer(holds(cell_here(x, y), cell_door));
+}
+
+float on_conveyor(float x, float y)
+{
+    return answer(holds(cell_below(x, y), cell_belt));
+}
