@@ -1,5 +1,216 @@
 // The play screen, drawn over the level background every frame.
 #include "core/game.h"
 #include "core/state.h"
+#include "screens/screen_common.h"
 
-void draw_play() {}
+#include <string>
+
+namespace {
+
+// Cells the grid really holds in one dimension. The loops run over the level
+// size, but a fractional size (a width line of 16.9) must not lead the
+// neighbour reads one column past the grid.
+int grid_extent(size_t dimension, float level_size)
+{
+    const int cells = tile_grid.sizes.size() == 2 ? tile_grid.sizes[dimension] : 0;
+    int count = 0;
+    while (count < cells && static_cast<float>(count) <= level_size - 1) {
+        ++count;
+    }
+    return count;
+}
+
+bool holds(float value, CellCode code)
+{
+    return value == static_cast<float>(code);
+}
+
+void draw_at(int slot, float x, float y)
+{
+    sprite_draw(slot, to_int(x), to_int(y));
+}
+
+void draw_frame_at(int slot, float frame, float x, float y)
+{
+    sprite_draw_frame(slot, to_int(frame), to_int(x), to_int(y));
+}
+
+// A run of belts shows a left end, middles and a right end; a run that
+// reaches the grid's edge ends there. A one-cell belt shows both ends, the
+// left one on top.
+void draw_belt(int col, int row, int columns, float x, float y)
+{
+    const bool right_way = belt_direction == 1;
+    const int middle = right_way ? 41 : 46;
+    const int right_end = right_way ? 42 : 47;
+    const int left_end = right_way ? 43 : 48;
+
+    const bool left_is_belt = col > 0 && holds(tile_grid.at(col - 1, row), cell_belt);
+    const bool right_is_belt = col < columns - 1 && holds(tile_grid.at(col + 1, row), cell_belt);
+    if (left_is_belt && right_is_belt) {
+        draw_at(middle, x, y);
+    }
+    if (!right_is_belt) {
+        draw_at(right_end, x, y);
+    }
+    if (!left_is_belt) {
+        draw_at(left_end, x, y);
+    }
+}
+
+void draw_cells()
+{
+    const int columns = grid_extent(0, level_width);
+    const int rows = grid_extent(1, level_height);
+    for (int col = 0; col < columns; ++col) {
+        for (int row = 0; row < rows; ++row) {
+            const float code = tile_grid.at(col, row);
+            const float x = static_cast<float>(col) * tile_size - camera_x;
+            const float y = static_cast<float>(row) * tile_size - camera_y;
+            if (holds(code, cell_ground)) {
+                const bool ground_above = row > 0 && holds(tile_grid.at(col, row - 1), cell_ground);
+                draw_at(ground_above ? 10 : 11, x, y);
+            } else if (holds(code, cell_toggle_block)) {
+                draw_at(12, x, y);
+            } else if (holds(code, cell_toggle_slot)) {
+                draw_at(13, x, y);
+            } else if (holds(code, cell_beam)) {
+                draw_at(14, x, y);
+            } else if (holds(code, cell_spikes)) {
+                draw_at(20, x, y);
+            } else if (holds(code, cell_spring)) {
+                draw_at(40, x, y);
+            } else if (holds(code, cell_door)) {
+                // The door image is two cells tall and wide, standing on its
+                // cell's lower right.
+                draw_at(60, static_cast<float>(col) * tile_size - 20 - camera_x,
+                        static_cast<float>(row) * tile_size - 20 - camera_y);
+            } else if (holds(code, cell_belt)) {
+                draw_belt(col, row, columns, x, y);
+            } else if (holds(code, cell_belt_switch)) {
+                draw_at(belt_direction == 1 ? 44 : 45, x, y);
+            }
+        }
+    }
+}
+
+void advance_walker_animation(Walker& walker)
+{
+    if (walker.anim_timer > 0) {
+        walker.anim_timer -= 1;
+    } else {
+        walker.anim_frame += 1;
+        walker.anim_timer = 4;
+    }
+    if (walker.anim_frame > walker.last_frame) {
+        walker.anim_frame = 0;
+    }
+}
+
+void draw_walker(const Walker& walker)
+{
+    const bool right = walker.facing == 1;
+    const float walk_frame = walker.dir == 0 ? 0 : walker.anim_frame;
+    int slot = 0;
+    float frame = 0;
+    float offset = -7;
+    bool strip = true;
+    if (walker.in_air == 0 && walker.on_belt == 0 && walker.has_hammer == 0) {
+        slot = right ? 0 : 1;
+        frame = walk_frame;
+    } else if (walker.in_air == 0 && walker.on_belt == 0) {
+        slot = right ? 4 : 5;
+        frame = walk_frame;
+        // The left-facing hammer strip is wider on its left, where the hammer
+        // swings.
+        offset = right ? -7 : -10;
+    } else if (walker.in_air == 1 || walker.dying == 1) {
+        slot = right ? 2 : 3;
+        strip = false;
+    } else if (walker.on_belt == 1) {
+        slot = right ? 0 : 1;
+    } else {
+        return;
+    }
+    const float x = walker.x + offset - camera_x;
+    const float y = walker.y - 7 - camera_y;
+    if (strip) {
+        draw_frame_at(slot, frame, x, y);
+    } else {
+        draw_at(slot, x, y);
+    }
+}
+
+void draw_walkers()
+{
+    for (int i = 0; i < walkers.count(); ++i) {
+        advance_walker_animation(walkers[i]);
+        draw_walker(walkers[i]);
+    }
+}
+
+void draw_creatures()
+{
+    for (int i = 0; i < carriers.count(); ++i) {
+        const Carrier& carrier = carriers[i];
+        const float frame = carrier.pause_timer == 0 ? carrier.anim_frame : 0;
+        draw_frame_at(carrier.next_dir == 1 ? 21 : 22, frame, carrier.x - camera_x - 4, carrier.y - camera_y - 7);
+    }
+    for (int i = 0; i < enemies.count(); ++i) {
+        const Enemy& enemy = enemies[i];
+        draw_frame_at(enemy.facing == 1 ? 23 : 24, enemy.anim_frame, enemy.x - camera_x - 4, enemy.y - camera_y - 9);
+    }
+    for (int i = 0; i < hammers.count(); ++i) {
+        draw_at(31, hammers[i].x - camera_x, hammers[i].y - camera_y);
+    }
+}
+
+void draw_scroll_arrows()
+{
+    if (level_height > 12) {
+        sprite_draw_rotated(54, 140, 0, 90);
+        sprite_draw_rotated(54, 140, 220, -90);
+    }
+    if (level_width > 16) {
+        sprite_draw_rotated(54, 0, 110, 180);
+        sprite_draw_rotated(54, 300, 110, 0);
+    }
+}
+
+void draw_start_box()
+{
+    rect_fill(96, 88, 128, 64, 0);
+    const std::string text = "Ready?";
+    const float height = static_cast<float>(font_char_size().height);
+    text_print(text, half_text_width_offset(text) + 160, height * -0.5f + 120);
+}
+
+} // namespace
+
+void draw_play()
+{
+    draw_cells();
+    draw_walkers();
+
+    for (int i = 0; i < coins.count(); ++i) {
+        draw_frame_at(30, coins[i].anim_frame, coins[i].x - camera_x, coins[i].y - camera_y);
+    }
+
+    const std::string score_line = "score: " + number_to_text(score);
+    text_print(score_line, half_text_width_offset(score_line) + 80, 16);
+
+    draw_creatures();
+    draw_scroll_arrows();
+
+    sprite_draw(62, 180, 10);
+    text_print(number_to_text(clock_minutes) + ":" + number_to_text(clock_seconds), 220, 16);
+
+    for (int i = 0; i < score_popups.count(); ++i) {
+        const ScorePopup& popup = score_popups[i];
+        text_print(popup.text, popup.x + half_text_width_offset(popup.text) - camera_x, popup.y - camera_y);
+    }
+
+    if (level_started == 0) {
+        draw_start_box();
+    }
+}

@@ -1,0 +1,32 @@
+// Helpers shared by the menu screens, the setup screen and the play drawing.
+#include "screens/screen_common.h"
+
+#include "core/state.h"
+
+bool press_inside(int x, int y, int w, int h)
+{
+    return mouse_button1 != 0 && box_collision(to_int(mouse_x), to_int(mouse_y), 1, 1, x, y, w, h) == 1;
+}
+
+void release_click_latch()
+{
+    if (mouse_button1 == 0) {
+        click_latch = 0;
+    }
+}
+
+void draw_tile_background()
+{
+    for (int i = 0; i <= 10; ++i) {
+        for (int j = 0; j <= 5; ++j) {
+            sprite_draw(53, 32 * i, 40 * j);
+        }
+    }
+}
+
+float half_text_width_offset(const std::string& text)
+{
+    const float length = static_cast<float>(string_length(text));
+    const float width = static_cast<float>(font_char_size().width);
+    return (length * width) * -0.5f;
+}

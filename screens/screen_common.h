@@ -1,0 +1,18 @@
+// What the menu-like screens share: the pointer's press test, the latch
+// release, the tiled background and centring of a line of text.
+#pragma once
+
+#include <string>
+
+// 1 when button 1 is down and the pointer pixel lies inside the box.
+bool press_inside(int x, int y, int w, int h);
+
+// The last step of a menu screen's frame: a released button frees the latch.
+void release_click_latch();
+
+// Sprite 53 tiled over the whole screen, 11 columns by 6 rows.
+void draw_tile_background();
+
+// Minus half the printed width of the text in the current font: added to a
+// centre, it gives the left edge of the centred text.
+float half_text_width_offset(const std::string& text);
