@@ -39,6 +39,13 @@ std::string resolve_path(const std::string& name);
 std::string exact_float_text(float value);
 // Prints the platform's one line for a file it cannot find.
 void report_missing(const std::string& what, const std::string& name);
+// The code given to runtime_error_set, 0 when none.
+int runtime_error_code();
+// Closes every file channel at the end of the program; an unfinished write
+// is dropped and never replaces its target.
+void files_close_all();
+// A text made safe for one word of a trace line (see files.cpp).
+std::string trace_word(const std::string& text);
 
 // The software renderer, shared so that every backend draws the same pixels.
 const uint16_t* renderer_pixels();

@@ -17,5 +17,11 @@ void headless_set_keys(const std::vector<int>& key_codes);
 // Passes (frames shown) completed so far.
 int headless_passes();
 
+// Keeps the trace lines ("PASS op args...", as the runner's --trace writes
+// them) in memory from now on, or stops; either way the kept lines are dropped.
+void headless_keep_trace(bool on);
+// The lines kept since the last take.
+std::vector<std::string> headless_take_trace();
+
 // A fatal error ends the process with status 3 and a quit with status 0, as
 // in the runner; tests of fatal paths use EXPECT_EXIT.

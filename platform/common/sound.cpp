@@ -1,0 +1,89 @@
+// Sound effects and music: the checks and memory the backends share.
+#include "platform/common/internal.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int sound_slots = 128;
+bool loaded[sound_slots] = {};
+
+// The music volume last applied; none after music_play and music_stop.
+bool music_volume_known = false;
+float music_volume_applied = 0;
+
+// A volume as the backends take it: 0 to 1, and 0 for what is no number.
+float clamp_volume(float volume)
+{
+    if (std::isnan(volume) || volume < 0) {
+        return 0;
+    }
+    return volume > 1 ? 1 : volume;
+}
+
+} // namespace
+
+void sound_load(const std::string& file, int slot, int buffers)
+{
+    backend_trace("sound_load " + trace_word(file) + " " + std::to_string(slot) + " " + std::to_string(buffers));
+    if (slot < 0 || slot >= sound_slots) {
+        return;
+    }
+    const std::string path = resolve_path(file);
+    if (path.empty()) {
+        report_missing("file not found", file);
+        return;
+    }
+    backend_sound_load(slot, path);
+    loaded[slot] = true;
+}
+
+bool sound_loaded(int slot)
+{
+    return slot >= 0 && slot < sound_slots && loaded[slot];
+}
+
+void sound_play(int slot, float pan, float volume)
+{
+    const float applied = clamp_volume(volume);
+    const float side = std::isnan(pan) ? 0 : pan;
+    backend_trace("sound_play " + std::to_string(slot) + " " + exact_float_text(side) + " "
+                  + exact_float_text(applied));
+    if (sound_loaded(slot)) {
+        backend_sound_play(slot, side, applied);
+    }
+}
+
+void music_play(const std::string& file, int loop)
+{
+    backend_trace("music_play " + trace_word(file) + " " + std::to_string(loop));
+    music_volume_known = false;
+    const std::string path = resolve_path(file);
+    if (path.empty()) {
+        report_missing("file not found", file);
+        backend_music_stop();
+        return;
+    }
+    if (!backend_music_play(path, loop)) {
+        report_missing("music cannot be loaded", file);
+    }
+}
+
+void music_stop()
+{
+    backend_trace("music_stop");
+    music_volume_known = false;
+    backend_music_stop();
+}
+
+void music_volume_set(float volume)
+{
+    const float applied = clamp_volume(volume);
+    if (music_volume_known && applied == music_volume_applied) {
+        return;
+    }
+    music_volume_known = true;
+    music_volume_applied = applied;
+    backend_trace("music_volume_set " + exact_float_text(applied));
+    backend_music_volume(applied);
+}

@@ -1,0 +1,135 @@
+// The game's texts: numbers to text and back, and the few string operations it uses.
+#include "platform/common/internal.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+bool is_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Length of the leading number of text from position start: digits with an
+// optional fraction (at least one digit in all) and an optional exponent.
+size_t number_span(const std::string& text, size_t start)
+{
+    size_t i = start;
+    size_t digits = 0;
+    while (i < text.size() && is_digit(text[i])) {
+        ++i;
+        ++digits;
+    }
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && is_digit(text[i])) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0) {
+        return 0;
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
+            ++j;
+        }
+        if (j < text.size() && is_digit(text[j])) {
+            while (j < text.size() && is_digit(text[j])) {
+                ++j;
+            }
+            i = j;
+        }
+    }
+    return i - start;
+}
+
+} // namespace
+
+std::string number_to_text(float number)
+{
+    if (std::isnan(number)) {
+        return "nan";
+    }
+    if (std::isinf(number)) {
+        return number < 0 ? "-inf" : "inf";
+    }
+    if (number == 0) {
+        return "0";
+    }
+    // The shortest digits that read back as the same float (at most 9, within
+    // the 10 significant digits the game allows), so 0.1 shows as .1 and not
+    // as the float's binary noise.
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(number), std::chars_format::scientific);
+    const std::string scientific(buffer, result.ptr);
+    const size_t e = scientific.find('e');
+    std::string digits = scientific.substr(0, e);
+    digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
+    const int exponent = std::atoi(scientific.c_str() + e + 1);
+
+    std::string text = number < 0 ? "-" : "";
+    if (exponent >= 10 || exponent < -10) {
+        // Beyond ten digits before or after the point: mantissa and exponent.
+        text += digits.substr(0, 1);
+        if (digits.size() > 1) {
+            text += "." + digits.substr(1);
+        }
+        text += (exponent < 0 ? "e-" : "e+") + std::to_string(std::abs(exponent));
+    } else if (exponent < 0) {
+        text += "." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+    } else if (digits.size() <= static_cast<size_t>(exponent) + 1) {
+        text += digits + std::string(static_cast<size_t>(exponent) + 1 - digits.size(), '0');
+    } else {
+        text += digits.substr(0, static_cast<size_t>(exponent) + 1) + "." + digits.substr(static_cast<size_t>(exponent) + 1);
+    }
+    return text;
+}
+
+std::string string_mid(const std::string& text, int start, int count)
+{
+    // The characters from start to start + count - 1 that lie in the text.
+    const long long length = static_cast<long long>(text.size());
+    const long long first = std::max<long long>(start, 0);
+    const long long last = std::min<long long>(static_cast<long long>(start) + count, length);
+    if (first >= last) {
+        return {};
+    }
+    return text.substr(static_cast<size_t>(first), static_cast<size_t>(last - first));
+}
+
+int string_length(const std::string& text)
+{
+    return text.size() > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(text.size());
+}
+
+float string_to_number(const std::string& text)
+{
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
+        ++i;
+    }
+    const size_t sign = i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        ++i;
+    }
+    const size_t span = number_span(text, i);
+    if (span == 0) {
+        return 0;
+    }
+    // Only digits, a point, an exponent and a sign reach strtod: no inf, nan or hex.
+    const std::string number = text.substr(sign, i + span - sign);
+    const double value = std::strtod(number.c_str(), nullptr);
+    // Past the float range (from halfway between the largest float and 2^128) is infinite.
+    const double limit = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
+    if (std::fabs(value) >= limit) {
+        return value < 0 ? -INFINITY : INFINITY;
+    }
+    return static_cast<float>(value);
+}

@@ -1,0 +1,180 @@
+// The backend with no window and no sound device: scripted input, a trace of
+// what it was asked to play, screenshots and the state dump at the end.
+#include "platform/common/internal.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/runner_config.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+RunnerConfig config;
+int passes = 0;
+FILE* trace = nullptr;
+
+// In-process tests set the input directly instead of by script, and may
+// keep the trace in memory.
+bool input_set_directly = false;
+InputLine direct_input;
+bool keep_trace = false;
+std::vector<std::string> kept_trace;
+
+const InputLine& current_input()
+{
+    static const InputLine nothing;
+    if (input_set_directly) {
+        return direct_input;
+    }
+    // The last line whose pass has come; before the first, no pointer and no key.
+    const auto after = std::upper_bound(config.input.begin(), config.input.end(), passes,
+        [](int pass, const InputLine& line) { return pass < line.pass; });
+    return after == config.input.begin() ? nothing : *(after - 1);
+}
+
+[[noreturn]] void finish(const std::string& ended, int status)
+{
+    if (!config.dump_file.empty() && config.dump != nullptr) {
+        const std::string text = config.dump(passes, ended, runtime_error_code());
+        FILE* out = std::fopen(config.dump_file.c_str(), "wb");
+        if (out == nullptr || std::fwrite(text.data(), 1, text.size(), out) != text.size()) {
+            std::fprintf(stderr, "zorvina-headless: cannot write the dump %s\n", config.dump_file.c_str());
+        }
+        if (out != nullptr) {
+            std::fclose(out);
+        }
+    }
+    if (trace != nullptr) {
+        std::fclose(trace);
+        trace = nullptr;
+    }
+    std::fflush(stdout);
+    std::exit(status);
+}
+
+} // namespace
+
+void headless_configure(const RunnerConfig& new_config)
+{
+    config = new_config;
+}
+
+void backend_start(const RuntimeSettings& /*settings*/, const std::string& /*title*/)
+{
+    if (!config.dir.empty() && ::chdir(config.dir.c_str()) != 0) {
+        std::fprintf(stderr, "zorvina-headless: cannot enter the folder %s\n", config.dir.c_str());
+        std::exit(2);
+    }
+    if (!config.trace_file.empty()) {
+        trace = std::fopen(config.trace_file.c_str(), "wb");
+        if (trace == nullptr) {
+            std::fprintf(stderr, "zorvina-headless: cannot write the trace %s\n", config.trace_file.c_str());
+            std::exit(2);
+        }
+    }
+}
+
+void backend_present(const uint16_t* pixels)
+{
+    for (const ShotRequest& shot : config.shots) {
+        if (shot.pass == passes && !write_png(shot.file, pixels)) {
+            std::fprintf(stderr, "zorvina-headless: cannot write the picture %s\n", shot.file.c_str());
+        }
+    }
+    ++passes;
+    if (config.frames > 0 && passes >= config.frames) {
+        files_close_all();
+        finish("frames", 0);
+    }
+}
+
+MouseState backend_mouse()
+{
+    const InputLine& input = current_input();
+    return MouseState{input.x, input.y, input.button1, 0};
+}
+
+int backend_key(int key_code)
+{
+    const std::vector<int>& keys = current_input().keys;
+    return std::find(keys.begin(), keys.end(), key_code) != keys.end() ? 1 : 0;
+}
+
+// No sound device: sounds and music are only recorded, by the trace.
+void backend_sound_load(int /*slot*/, const std::string& /*path*/) {}
+
+void backend_sound_play(int /*slot*/, float /*pan*/, float /*volume*/) {}
+
+bool backend_music_play(const std::string& /*path*/, int /*loop*/)
+{
+    return true;
+}
+
+void backend_music_stop() {}
+
+void backend_music_volume(float /*volume*/) {}
+
+void backend_trace(const std::string& call)
+{
+    if (trace != nullptr) {
+        std::fprintf(trace, "%d %s\n", passes, call.c_str());
+    }
+    if (keep_trace) {
+        kept_trace.push_back(std::to_string(passes) + " " + call);
+    }
+}
+
+void backend_exit(int status)
+{
+    finish(status == 3 ? "fatal" : "quit", status);
+}
+
+// ---------------------------------------------------------------- in-process
+
+void headless_open(const std::string& dir)
+{
+    static bool opened = false;
+    config.dir = dir;
+    if (opened) {
+        backend_start(RuntimeSettings{}, "Zorvina");
+        return;
+    }
+    opened = true;
+    runtime_settings_set(RuntimeSettings{});
+    runtime_start("", "Zorvina");
+}
+
+void headless_set_pointer(int x, int y, int button1)
+{
+    input_set_directly = true;
+    direct_input.x = x;
+    direct_input.y = y;
+    direct_input.button1 = button1;
+}
+
+void headless_set_keys(const std::vector<int>& key_codes)
+{
+    input_set_directly = true;
+    direct_input.keys = key_codes;
+}
+
+int headless_passes()
+{
+    return passes;
+}
+
+void headless_keep_trace(bool on)
+{
+    keep_trace = on;
+    kept_trace.clear();
+}
+
+std::vector<std::string> headless_take_trace()
+{
+    std::vector<std::string> lines;
+    lines.swap(kept_trace);
+    return lines;
+}

@@ -1,0 +1,171 @@
+// zorvina-headless: the real game on the headless backend, driven by a script.
+#include "core/game.h"
+#include "core/state_json.h"
+#include "platform/headless/runner_config.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+const char usage[] = "usage: zorvina-headless --dir DIR [--frames N] [--input FILE] [--dump FILE] "
+                     "[--trace FILE] [--shot P:FILE.png]...";
+
+[[noreturn]] void bad_arguments(const std::string& why)
+{
+    std::fprintf(stderr, "zorvina-headless: %s\n%s\n", why.c_str(), usage);
+    std::exit(2);
+}
+
+// A whole number, the entire word, within 0 .. INT_MAX.
+bool parse_count(const std::string& word, int& value)
+{
+    if (word.empty() || word.size() > 10) {
+        return false;
+    }
+    long long n = 0;
+    for (const char c : word) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        n = n * 10 + (c - '0');
+    }
+    if (n > INT_MAX) {
+        return false;
+    }
+    value = static_cast<int>(n);
+    return true;
+}
+
+// A signed whole number, the entire word.
+bool parse_int(const std::string& word, int& value)
+{
+    if (!word.empty() && word[0] == '-') {
+        int magnitude = 0;
+        if (!parse_count(word.substr(1), magnitude)) {
+            return false;
+        }
+        value = -magnitude;
+        return true;
+    }
+    return parse_count(word, value);
+}
+
+// The run changes into the program's folder, so every other path is made absolute first.
+std::string absolute(const std::string& path)
+{
+    if (!path.empty() && path[0] == '/') {
+        return path;
+    }
+    char cwd[PATH_MAX];
+    if (::getcwd(cwd, sizeof cwd) == nullptr) {
+        bad_arguments("cannot tell the current folder");
+    }
+    return std::string(cwd) + "/" + path;
+}
+
+std::vector<InputLine> read_input(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        bad_arguments("cannot read the input script " + file);
+    }
+    std::vector<InputLine> lines;
+    std::string text;
+    int number = 0;
+    while (std::getline(in, text)) {
+        ++number;
+        if (!text.empty() && text.back() == '\r') {
+            text.pop_back();
+        }
+        std::istringstream words(text);
+        std::vector<std::string> parts;
+        for (std::string word; words >> word;) {
+            parts.push_back(word);
+        }
+        if (parts.empty() || parts[0][0] == '#') {
+            continue;
+        }
+        InputLine line;
+        bool ok = parts.size() >= 4 && parse_count(parts[0], line.pass) && parse_int(parts[1], line.x)
+                  && parse_int(parts[2], line.y) && parse_count(parts[3], line.button1) && line.button1 <= 1;
+        for (size_t k = 4; ok && k < parts.size(); ++k) {
+            int key = 0;
+            ok = parse_count(parts[k], key);
+            line.keys.push_back(key);
+        }
+        if (ok && !lines.empty() && line.pass <= lines.back().pass) {
+            ok = false;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "zorvina-headless: %s line %d is not \"P X Y B1 [K ...]\" with P increasing: %s\n",
+                file.c_str(), number, text.c_str());
+            std::exit(2);
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+RunnerConfig parse_arguments(int argc, char** argv)
+{
+    RunnerConfig config;
+    config.frames = 600;
+    config.dump = state_json;
+    bool have_dir = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (i + 1 >= argc) {
+            bad_arguments(option == "--dir" || option == "--frames" || option == "--input" || option == "--dump"
+                        || option == "--trace" || option == "--shot"
+                    ? option + " needs a value"
+                    : "unknown argument " + option);
+        }
+        const std::string value = argv[++i];
+        if (option == "--dir") {
+            config.dir = absolute(value);
+            have_dir = true;
+        } else if (option == "--frames") {
+            if (!parse_count(value, config.frames) || config.frames < 1) {
+                bad_arguments("--frames needs a whole number of at least 1, not " + value);
+            }
+        } else if (option == "--input") {
+            config.input = read_input(value);
+        } else if (option == "--dump") {
+            config.dump_file = absolute(value);
+        } else if (option == "--trace") {
+            config.trace_file = absolute(value);
+        } else if (option == "--shot") {
+            const size_t colon = value.find(':');
+            ShotRequest shot;
+            if (colon == std::string::npos || colon + 1 >= value.size()
+                || !parse_count(value.substr(0, colon), shot.pass)) {
+                bad_arguments("--shot needs P:FILE.png, not " + value);
+            }
+            shot.file = absolute(value.substr(colon + 1));
+            config.shots.push_back(shot);
+        } else {
+            bad_arguments("unknown argument " + option);
+        }
+    }
+    if (!have_dir) {
+        bad_arguments("--dir is required");
+    }
+    return config;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    headless_configure(parse_arguments(argc, argv));
+    // The game sees only its own path, as it would when started by hand.
+    game_entry(1, argv);
+}
