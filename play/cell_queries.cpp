@@ -63,6 +63,13 @@ bool cell_inside(int column, int row)
     return inside_grid(column, row);
 }
 
+bool pointer_cell(int& column, int& row)
+{
+    column = to_int((mouse_x + camera_x) / tile_size);
+    row = to_int((mouse_y + camera_y) / tile_size);
+    return inside_grid(column, row);
+}
+
 float solid_beside(float x, float y, float dir)
 {
     const float cell = cell_beside(x, y, dir);

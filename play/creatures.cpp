@@ -2,12 +2,204 @@
 #include "core/state.h"
 #include "play/play.h"
 
-void update_toggle_blocks() {}
+namespace {
 
-void update_coins() {}
+const float creature_speed = 0.5f;
+const float carrier_turn_pause = 60;
+const float anim_delay = 7;
 
-void update_score_popups() {}
+// The x of the cell edge left of x: 20 * int(x / 20).
+float cell_left_edge(float x)
+{
+    return static_cast<float>(to_int(x / tile_size)) * tile_size;
+}
 
-void update_carriers() {}
+// The rightmost x a creature may stand at before the edge turns it, and
+// where the turn puts it: one pixel further in.
+float right_limit()
+{
+    return level_width * tile_size - 21;
+}
 
-void update_enemies() {}
+float right_turn_x()
+{
+    return level_width * tile_size - 22;
+}
+
+// Carriers and enemies: a new frame every 8th update, wrapping after the last.
+void animate_creature(float& anim_timer, float& anim_frame, float last_frame)
+{
+    if (anim_timer > 0) {
+        anim_timer -= 1;
+    } else {
+        anim_timer = anim_delay;
+        anim_frame += 1;
+    }
+    if (anim_frame > last_frame) {
+        anim_frame = 0;
+    }
+}
+
+void turn_carrier(Carrier& carrier, float x, float next_dir)
+{
+    carrier.x = x;
+    carrier.next_dir = next_dir;
+    carrier.pause_timer = carrier_turn_pause;
+    carrier.dir = 0;
+}
+
+// The turn keeps the old speed, so the carrier still moves once after the
+// snap; the next update, standing, stops it.
+void move_carrier(Carrier& carrier)
+{
+    if (carrier.dir == 1) {
+        if (solid_beside(carrier.x - 1, carrier.y, 1) == 1) {
+            turn_carrier(carrier, cell_left_edge(carrier.x), -1);
+        } else if (carrier.x > right_limit()) {
+            turn_carrier(carrier, right_turn_x(), -1);
+        } else {
+            carrier.vx = creature_speed;
+        }
+    } else if (carrier.dir == -1) {
+        if (solid_beside(carrier.x + 19, carrier.y, -1) == 1) {
+            turn_carrier(carrier, cell_left_edge(carrier.x) - 1, 1);
+        } else if (carrier.x < 1) {
+            turn_carrier(carrier, 2, 1);
+        } else {
+            carrier.vx = -creature_speed;
+        }
+    } else {
+        carrier.vx = 0;
+    }
+    carrier.x += carrier.vx;
+}
+
+void turn_enemy(Enemy& enemy)
+{
+    enemy.dir = -enemy.dir;
+    enemy.facing = -enemy.facing;
+}
+
+void walk_enemy(Enemy& enemy)
+{
+    if (enemy.dir == 1) {
+        if (solid_beside(enemy.x, enemy.y, 1) == 1) {
+            enemy.x = cell_left_edge(enemy.x);
+            enemy.dir = -1;
+            enemy.facing = -1;
+        } else {
+            enemy.vx = creature_speed;
+        }
+    } else if (enemy.dir == -1) {
+        if (solid_beside(enemy.x + 19, enemy.y, -1) == 1) {
+            enemy.x = cell_left_edge(enemy.x);
+            enemy.dir = 1;
+            enemy.facing = 1;
+        } else {
+            enemy.vx = -creature_speed;
+        }
+    }
+}
+
+// Dying enemies rise through these too.
+void enemy_edges(Enemy& enemy)
+{
+    if (enemy.x < 1) {
+        enemy.x = 2;
+        turn_enemy(enemy);
+    }
+    if (enemy.x > right_limit()) {
+        enemy.x = right_turn_x();
+        turn_enemy(enemy);
+    }
+}
+
+} // namespace
+
+// Every press while the level runs uses up this latch, whatever lies under
+// the pointer; outside a small level's grid nothing is read or written.
+void update_toggle_blocks()
+{
+    if (mouse_button1 != 0 && block_click_latch == 0) {
+        int column = 0;
+        int row = 0;
+        if (pointer_cell(column, row)) {
+            float& cell = tile_grid.at(column, row);
+            if (cell == static_cast<float>(cell_toggle_slot) && blocks_placed < blocks_total) {
+                cell = static_cast<float>(cell_toggle_block);
+                blocks_placed += 1;
+            } else if (cell == static_cast<float>(cell_toggle_block) && blocks_placed > 0) {
+                cell = static_cast<float>(cell_toggle_slot);
+                blocks_placed -= 1;
+            }
+        }
+        block_click_latch = 1;
+    }
+    if (mouse_button1 == 0) {
+        block_click_latch = 0;
+    }
+}
+
+void update_coins()
+{
+    for (int i = 0; i < coins.count(); ++i) {
+        Coin& coin = coins[i];
+        if (coin.anim_timer > 0) {
+            coin.anim_timer -= 1;
+        } else {
+            coin.anim_frame = coin.anim_frame < coin.last_frame ? coin.anim_frame + 1 : 0;
+            coin.anim_timer = anim_delay;
+        }
+    }
+}
+
+void update_score_popups()
+{
+    int i = 0;
+    while (i < score_popups.count()) {
+        if (score_popups[i].timer > 0) {
+            score_popups[i].timer -= 1;
+            ++i;
+        } else {
+            score_popups.remove(i);
+        }
+    }
+}
+
+void update_carriers()
+{
+    for (int i = 0; i < carriers.count(); ++i) {
+        Carrier& carrier = carriers[i];
+        if (carrier.pause_timer > 0) {
+            carrier.pause_timer -= 1;
+        } else {
+            carrier.pause_timer = 0;
+            carrier.dir = carrier.next_dir;
+        }
+        animate_creature(carrier.anim_timer, carrier.anim_frame, carrier.last_frame);
+        move_carrier(carrier);
+    }
+}
+
+void update_enemies()
+{
+    int i = 0;
+    while (i < enemies.count()) {
+        Enemy& enemy = enemies[i];
+        if (enemy.dying == 0) {
+            walk_enemy(enemy);
+        }
+        enemy_edges(enemy);
+        animate_creature(enemy.anim_timer, enemy.anim_frame, enemy.last_frame);
+        if (enemy.dying == 1) {
+            enemy.vx = 0;
+            if (enemy.y < 5) {
+                enemies.remove(i);
+                continue;
+            }
+        }
+        enemy.x += enemy.vx;
+        enemy.y += enemy.vy;
+        ++i;
+    }
+}

@@ -14,6 +14,9 @@ float on_conveyor(float x, float y);
 // Whether (column, row) is a cell of tile_grid; a press or a probe may fall
 // outside a small level, and nothing there may be read or written.
 bool cell_inside(int column, int row);
+// The cell under the pointer, in level cells; false when it lies outside
+// the grid (a level smaller than the screen, or none read yet).
+bool pointer_cell(int& column, int& row);
 
 // Walkers.
 void update_walkers();

@@ -2,5 +2,184 @@
 #include "core/game.h"
 #include "core/state.h"
 #include "play/play.h"
+#include "screens/screen_common.h"
 
-void update_play() {}
+namespace {
+
+const int key_leave = 1;
+const int key_volume_up = 201;
+const int key_volume_down = 209;
+const int key_scroll_right = 205;
+const int key_scroll_left = 203;
+const int key_scroll_down = 208;
+const int key_scroll_up = 200;
+
+const float volume_step = 0.1f;
+const float scroll_step = 2;
+const float screen_width = 320;
+const float screen_height = 240;
+
+bool pressed(int code)
+{
+    return key_state(code) != 0;
+}
+
+// Both volumes move together, one step per press. A volume stops a hair
+// below 0 after ten steps down, which is silence everywhere it is used.
+void volume_keys()
+{
+    if (pressed(key_volume_up)) {
+        if (volume_key_latch == 0) {
+            if (sound_volume < 1) {
+                sound_volume += volume_step;
+            }
+            if (music_volume < 1) {
+                music_volume += volume_step;
+            }
+            volume_key_latch = 1;
+        }
+    } else if (pressed(key_volume_down)) {
+        if (volume_key_latch == 0) {
+            if (sound_volume > 0) {
+                sound_volume -= volume_step;
+            }
+            if (music_volume > 0) {
+                music_volume -= volume_step;
+            }
+            volume_key_latch = 1;
+        }
+    }
+    if (!pressed(key_volume_up) && !pressed(key_volume_down)) {
+        volume_key_latch = 0;
+    }
+}
+
+// The limits are multiples of the step, so the camera stops exactly on them.
+void scrolling()
+{
+    if (pressed(key_scroll_right) && level_width * tile_size - screen_width > camera_x) {
+        camera_x += scroll_step;
+    }
+    if (pressed(key_scroll_left) && camera_x > 0) {
+        camera_x -= scroll_step;
+    }
+    if (pressed(key_scroll_down) && level_height * tile_size - screen_height > camera_y) {
+        camera_y += scroll_step;
+    }
+    if (pressed(key_scroll_up) && camera_y > 0) {
+        camera_y -= scroll_step;
+    }
+}
+
+// The "Ready?" box, in screen pixels; no latch, the press acts at once.
+void start_box()
+{
+    if (press_inside(96, 88, 128, 64)) {
+        level_started = 1;
+    }
+}
+
+// Only a flip takes the shared latch, so a press that slides onto a switch
+// flips it when it gets there.
+void belt_switch()
+{
+    int column = 0;
+    int row = 0;
+    if (mouse_button1 == 0 || click_latch != 0 || !pointer_cell(column, row)) {
+        return;
+    }
+    if (tile_grid.at(column, row) == static_cast<float>(cell_belt_switch)) {
+        belt_direction = belt_direction == 1 ? -1 : 1;
+        click_latch = 1;
+    }
+}
+
+// One clock second per 41 frames; the first comes 31 frames after the start.
+void clock_step()
+{
+    if (clock_ticks > 0) {
+        clock_ticks -= 1;
+    } else {
+        clock_ticks = 40;
+        clock_seconds -= 1;
+    }
+    if (clock_seconds < 0) {
+        if (clock_minutes > 0) {
+            clock_minutes -= 1;
+            clock_seconds = 59;
+        } else {
+            walkers_alive = 0;
+        }
+    }
+}
+
+void footsteps()
+{
+    if (walking_sound_flag != 1) {
+        return;
+    }
+    if (footstep_timer > 0) {
+        footstep_timer -= 1;
+    } else {
+        sound_play(2, 0, static_cast<float>(static_cast<double>(sound_volume) * 0.4));
+        footstep_timer = 10;
+    }
+}
+
+// Won once every walker still alive is saved and the last popup has gone.
+void win_test()
+{
+    if (walkers_alive > 0 && walkers_alive == walkers_saved && level_over == 0 &&
+        score_popups.count() == 0) {
+        score = clock_minutes * 100 + clock_seconds + score;
+        clear_level();
+        level_over = 1;
+        game_mode = mode_level_won;
+    }
+}
+
+// The reload starts the music again, so it is not stopped here.
+void loss_test()
+{
+    if (walkers_alive <= 0) {
+        clear_level();
+        level_over = 1;
+        game_mode = mode_level_load;
+    }
+}
+
+void leave_test()
+{
+    if (pressed(key_leave)) {
+        clear_level();
+        music_stop();
+        game_mode = custom_mode != 0 ? mode_editor_entry : mode_level_select;
+    }
+}
+
+} // namespace
+
+void update_play()
+{
+    release_click_latch();
+    volume_keys();
+    music_volume_set(music_volume);
+    scrolling();
+    if (level_started == 0) {
+        start_box();
+        return;
+    }
+    belt_switch();
+    clock_step();
+    update_walkers();
+    update_toggle_blocks();
+    update_coins();
+    update_score_popups();
+    separate_walkers();
+    footsteps();
+    win_test();
+    loss_test();
+    leave_test();
+    update_carriers();
+    update_enemies();
+}
