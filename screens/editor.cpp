@@ -1,5 +1,264 @@
 // The grid editor that paints and saves custom levels.
 #include "core/game.h"
 #include "core/state.h"
+#include "screens/screen_common.h"
 
-void run_editor() {}
+#include <vector>
+
+namespace {
+
+// Belt end pieces are drawn by slot: the tool table names only the middle.
+constexpr int belt_right_end_slot = 42;
+constexpr int belt_left_end_slot = 43;
+constexpr float preview_frames = 30;
+
+int tool_slot(int tool)
+{
+    return to_int(palette_sprites.at(tool));
+}
+
+// The grid that OK on the MAKE page made, editor_width x editor_height.
+int grid_columns()
+{
+    return editor_grid.size(0);
+}
+
+int grid_rows()
+{
+    return editor_grid.size(1);
+}
+
+int cell(int c, int r)
+{
+    return to_int(editor_grid.at(c, r));
+}
+
+// A run of belt cells shows a left end, middle pieces and a right end; a lone
+// belt cell shows both ends, the left one on top.
+void draw_belt(int c, int r, int x, int y)
+{
+    const int last = grid_columns() - 1;
+    const bool belt_left = c > 0 && cell(c - 1, r) == tool_belt;
+    const bool belt_right = c < last && cell(c + 1, r) == tool_belt;
+    if (belt_left && belt_right) {
+        sprite_draw(tool_slot(tool_belt), x, y);
+    }
+    if (!belt_right) {
+        sprite_draw(belt_right_end_slot, x, y);
+    }
+    if (!belt_left) {
+        sprite_draw(belt_left_end_slot, x, y);
+    }
+}
+
+void draw_cell(int c, int r, int tool, int x, int y)
+{
+    switch (tool) {
+    case tool_door:
+        // The door picture stands on its cell from one cell up and left.
+        sprite_draw(tool_slot(tool), x - 20, y - 20);
+        break;
+    case tool_coin:
+        sprite_draw_frame(tool_slot(tool), 0, x, y);
+        break;
+    case tool_walker:
+        sprite_draw(tool_slot(tool), x - 3, y - 7);
+        break;
+    case tool_carrier:
+        sprite_draw_frame(tool_slot(tool), 0, x - 4, y - 7);
+        break;
+    case tool_enemy:
+        sprite_draw_frame(tool_slot(tool), 0, x - 4, y - 9);
+        break;
+    case tool_ground:
+        if (r > 0 && cell(c, r - 1) == tool_ground) {
+            sprite_draw(tool_slot(tool_unselectable), x, y);
+        } else {
+            sprite_draw(tool_slot(tool_ground), x, y);
+        }
+        break;
+    case tool_belt:
+        draw_belt(c, r, x, y);
+        break;
+    default:
+        if (tool >= 0 && tool <= 15) {
+            sprite_draw(tool_slot(tool), x, y);
+        }
+        break;
+    }
+}
+
+// Every cell, on screen or not: the platform clips. The grid may be as large
+// as the setup screen allows, so the work per cell is kept small: positions
+// are worked out once per row and column, and empty cells, nearly all of a
+// large grid, take a short way.
+void draw_cells()
+{
+    const int columns = grid_columns();
+    const int rows = grid_rows();
+    if (columns == 0 || rows == 0) {
+        return;
+    }
+    std::vector<int> row_y(static_cast<size_t>(rows));
+    for (int r = 0; r < rows; r++) {
+        row_y[static_cast<size_t>(r)] = to_int(tile_size * static_cast<float>(r) - editor_camera_y);
+    }
+    const int empty_slot = tool_slot(tool_eraser);
+    for (int c = 0; c < columns; c++) {
+        const int x = to_int(tile_size * static_cast<float>(c) - editor_camera_x);
+        const float* column = &editor_grid.at(c, 0); // a column's rows lie side by side
+        for (int r = 0; r < rows; r++) {
+            const int y = row_y[static_cast<size_t>(r)];
+            if (column[r] == 0) {
+                sprite_draw(empty_slot, x, y);
+            } else {
+                draw_cell(c, r, to_int(column[r]), x, y);
+            }
+        }
+    }
+}
+
+// A line along each cell's left and top edge; none along the far edges.
+void draw_grid_lines()
+{
+    const float ex = editor_camera_x;
+    const float ey = editor_camera_y;
+    const float right = tile_size * editor_width - ex;
+    const float bottom = tile_size * editor_height - ey;
+    for (int c = 0; c < to_int(editor_width); c++) {
+        const int x = to_int(tile_size * static_cast<float>(c) - ex);
+        line_draw(x, to_int(-ey), x, to_int(bottom), 0);
+    }
+    for (int r = 0; r < to_int(editor_height); r++) {
+        const int y = to_int(tile_size * static_cast<float>(r) - ey);
+        line_draw(to_int(-ex), y, to_int(right), y, 0);
+    }
+}
+
+void start_preview()
+{
+    tool_key_latch = 1;
+    tool_preview_timer = preview_frames;
+    tool_preview_flag = 1;
+}
+
+// The cycle skips tool 2 both ways; at either end a press still counts as a
+// change, so the player sees the preview and knows the end is reached.
+void read_tool_keys()
+{
+    if (key_state(54) == 1 && tool_key_latch == 0) {
+        if (selected_tool < last_tool) {
+            selected_tool += 1;
+        }
+        // Tool 2 has no character in a level file: step over it.
+        if (selected_tool == 2) {
+            selected_tool = 3;
+        }
+        start_preview();
+    }
+    if (key_state(42) == 1 && tool_key_latch == 0) {
+        if (selected_tool > 0) {
+            selected_tool -= 1;
+        }
+        if (selected_tool == 2) {
+            selected_tool = 1;
+        }
+        start_preview();
+    }
+}
+
+void draw_tool_preview()
+{
+    rect_fill(0, 0, 40, 40, 0);
+    const int tool = to_int(selected_tool);
+    if (tool < 0 || tool > 15) {
+        return;
+    }
+    switch (tool) {
+    case tool_door:
+        sprite_draw(tool_slot(tool), 0, 0);
+        break;
+    case tool_coin:
+        sprite_draw_frame(tool_slot(tool), 1, 10, 10);
+        break;
+    case tool_carrier:
+    case tool_enemy:
+        sprite_draw_frame(tool_slot(tool), 0, 7, 10);
+        break;
+    default:
+        sprite_draw(tool_slot(tool), 10, 10);
+        break;
+    }
+}
+
+// No latch: a held press paints the cell under the pointer every frame. A
+// cell outside the grid (offsets left from a larger one) is never written.
+void paint()
+{
+    if (mouse_button1 == 0) {
+        return;
+    }
+    const int c = to_int((mouse_x + editor_camera_x) / tile_size);
+    const int r = to_int((mouse_y + editor_camera_y) / tile_size);
+    if (c < 0 || r < 0 || c >= grid_columns() || r >= grid_rows()) {
+        return;
+    }
+    editor_grid.at(c, r) = selected_tool;
+}
+
+// Each test reads the offset as the one before left it, so right and left
+// together cancel except at the right limit.
+void scroll()
+{
+    if (key_state(205) == 1 && tile_size * editor_width - 320 > editor_camera_x) {
+        editor_camera_x += 2;
+    }
+    if (key_state(203) == 1 && editor_camera_x > 0) {
+        editor_camera_x -= 2;
+    }
+    if (key_state(208) == 1 && tile_size * editor_height - 240 > editor_camera_y) {
+        editor_camera_y += 2;
+    }
+    if (key_state(200) == 1 && editor_camera_y > 0) {
+        editor_camera_y -= 2;
+    }
+}
+
+void count_down_preview()
+{
+    if (tool_preview_timer > 0) {
+        tool_preview_timer -= 1;
+    } else {
+        tool_preview_timer = 0;
+        tool_preview_flag = 0;
+    }
+}
+
+} // namespace
+
+void run_editor()
+{
+    draw_cells();
+    draw_grid_lines();
+    // Leaving does not cut the frame short: a save held with it still runs.
+    if (key_state(1) == 1) {
+        game_mode = 7;
+    }
+    if (tool_preview_flag == 0) {
+        read_tool_keys();
+    } else {
+        draw_tool_preview();
+    }
+    paint();
+    release_click_latch();
+    scroll();
+    if (key_state(54) != 1 && key_state(42) != 1) {
+        tool_key_latch = 0;
+    }
+    count_down_preview();
+    // Held, the save writes the whole file again every frame; a tool key
+    // just pressed holds it back.
+    if (key_state(15) == 1 && tool_key_latch == 0) {
+        save_level();
+    }
+}
