@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,68 @@ void tap_key(int code)
     update_play();
     headless_set_keys({});
     update_play();
+}
+
+// The last argument of each traced call of op since the last take.
+std::vector<float> traced_values(const std::string& op)
+{
+    std::vector<float> values;
+    for (const std::string& line : headless_take_trace()) {
+        std::istringstream words(line);
+        std::string pass;
+        std::string name;
+        std::string word;
+        std::string last;
+        words >> pass >> name;
+        while (words >> word) {
+            last = word;
+        }
+        if (name == op) {
+            values.push_back(std::strtof(last.c_str(), nullptr));
+        }
+    }
+    return values;
+}
+
+TEST(PlayFrame, MusicVolumeIsAppliedEveryFrame)
+{
+    start_empty_level(16, 12);
+    level_started = 0;
+    music_stop(); // whatever an earlier test applied is forgotten
+    headless_keep_trace(true);
+    music_volume = 0.5f;
+    update_play();
+    EXPECT_EQ(traced_values("music_volume_set"), (std::vector<float>{0.5f}));
+    // Unchanged, the platform does not apply it again...
+    run_frames(3);
+    EXPECT_TRUE(traced_values("music_volume_set").empty());
+    // ...but a music start forgets it, and the next frame applies it anew.
+    music_play("music/music_mondo1.mp3", 1);
+    update_play();
+    EXPECT_EQ(traced_values("music_volume_set"), (std::vector<float>{0.5f}));
+    // A volume key applies the new value in the frame of the press.
+    tap_key(209);
+    EXPECT_EQ(traced_values("music_volume_set"), (std::vector<float>{0.5f - 0.1f}));
+    headless_keep_trace(false);
+}
+
+TEST(PlayFrame, FootstepVolumeIsNarrowedFromDoublePrecision)
+{
+    start_empty_level(16, 12);
+    // Five steps down leave a volume whose product with 0.4 rounds
+    // differently in single precision.
+    float volume = 1;
+    for (int i = 0; i < 5; ++i) {
+        volume -= 0.1f;
+    }
+    const float narrowed = static_cast<float>(static_cast<double>(volume) * 0.4);
+    ASSERT_NE(narrowed, volume * 0.4f);
+    sound_volume = volume;
+    walking_sound_flag = 1;
+    headless_keep_trace(true);
+    run_frames(12);
+    EXPECT_EQ(traced_values("sound_play"), (std::vector<float>{narrowed, narrowed}));
+    headless_keep_trace(false);
 }
 
 TEST(PlayFrame, ClockCountsFromTheStartToTheFrame)
