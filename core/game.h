@@ -7,6 +7,9 @@
 [[noreturn]] void game_entry(int argc, char** argv);
 // Start-up, then the mode loop until the player quits.
 void game_main();
+// One pass of the mode loop: pointer, the current mode's work, pointer glyph,
+// frame shown.
+void game_pass();
 
 // Level files.
 void load_level();

@@ -102,6 +102,21 @@ void run_mode_pass()
 
 } // namespace
 
+void game_pass()
+{
+    const MouseState pointer = mouse_state();
+    mouse_x = static_cast<float>(pointer.x);
+    mouse_y = static_cast<float>(pointer.y);
+    mouse_button1 = static_cast<float>(pointer.button1);
+    mouse_button2 = static_cast<float>(pointer.button2);
+
+    run_mode_pass();
+
+    // Last, so the pointer lies over everything the pass drew.
+    text_print("<", mouse_x, mouse_y);
+    screen_show();
+}
+
 void game_main()
 {
     // Play and the editor leave on the very combination the platform would
@@ -131,17 +146,7 @@ void game_main()
     font_select(0);
 
     while (quit_requested == 0) {
-        const MouseState pointer = mouse_state();
-        mouse_x = static_cast<float>(pointer.x);
-        mouse_y = static_cast<float>(pointer.y);
-        mouse_button1 = static_cast<float>(pointer.button1);
-        mouse_button2 = static_cast<float>(pointer.button2);
-
-        run_mode_pass();
-
-        // Last, so the pointer lies over everything the pass drew.
-        text_print("<", mouse_x, mouse_y);
-        screen_show();
+        game_pass();
     }
     program_quit();
 }

@@ -63,6 +63,10 @@ std::string number_to_text(float number)
     if (number == 0) {
         return "0";
     }
+    // A whole number of up to ten digits is written exactly as it is.
+    if (std::fabs(number) < 1e10f && std::trunc(number) == number) {
+        return std::to_string(static_cast<long long>(number));
+    }
     // The shortest digits that read back as the same float (at most 9, within
     // the 10 significant digits the game allows), so 0.1 shows as .1 and not
     // as the float's binary noise.

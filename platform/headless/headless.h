@@ -2,6 +2,7 @@
 // game functions directly instead of running the whole program.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ int headless_passes();
 // Keeps the trace lines ("PASS op args...", as the runner's --trace writes
 // them) in memory from now on, or stops; either way the kept lines are dropped.
 void headless_keep_trace(bool on);
+// The 320 x 240 RGB565 picture handed over by the last screen_show, pointer
+// glyph included (black before the first).
+const std::vector<uint16_t>& headless_last_frame();
 // The lines kept since the last take.
 std::vector<std::string> headless_take_trace();
 

@@ -22,6 +22,7 @@ bool input_set_directly = false;
 InputLine direct_input;
 bool keep_trace = false;
 std::vector<std::string> kept_trace;
+std::vector<uint16_t> last_frame(static_cast<size_t>(screen_width) * screen_height, 0);
 
 const InputLine& current_input()
 {
@@ -51,8 +52,10 @@ const InputLine& current_input()
         std::fclose(trace);
         trace = nullptr;
     }
-    std::fflush(stdout);
-    std::exit(status);
+    // Nothing of the process is needed past this point; ending without the
+    // exit handlers also keeps a test's forked child from tidying up for its parent.
+    std::fflush(nullptr);
+    ::_exit(status);
 }
 
 } // namespace
@@ -84,6 +87,7 @@ void backend_present(const uint16_t* pixels)
             std::fprintf(stderr, "zorvina-headless: cannot write the picture %s\n", shot.file.c_str());
         }
     }
+    last_frame.assign(pixels, pixels + last_frame.size());
     ++passes;
     if (config.frames > 0 && passes >= config.frames) {
         files_close_all();
@@ -129,6 +133,10 @@ void backend_trace(const std::string& call)
 
 void backend_exit(int status)
 {
+    if (status == 3) {
+        // For whoever reads the run's output; the dump holds the code too.
+        std::fprintf(stderr, "zorvina-headless: ended by fatal error %d\n", runtime_error_code());
+    }
     finish(status == 3 ? "fatal" : "quit", status);
 }
 
@@ -177,4 +185,9 @@ std::vector<std::string> headless_take_trace()
     std::vector<std::string> lines;
     lines.swap(kept_trace);
     return lines;
+}
+
+const std::vector<uint16_t>& headless_last_frame()
+{
+    return last_frame;
 }

@@ -263,9 +263,12 @@ namespace {
 
 struct TempFolders {
     std::vector<std::string> paths;
+    // A death test's child ends through exit() too: only the process that
+    // made the folders removes them.
+    pid_t owner = getpid();
     ~TempFolders()
     {
-        if (std::getenv("ZORVINA_KEEP_TEST_DIRS") != nullptr) {
+        if (std::getenv("ZORVINA_KEEP_TEST_DIRS") != nullptr || getpid() != owner) {
             return;
         }
         for (const std::string& path : paths) {

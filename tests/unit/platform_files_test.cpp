@@ -1,0 +1,205 @@
+// File channels: line reading, names matched without regard to case, writes
+// that replace their target only when closed, and the fatal ends.
+#include "platform/platform.h"
+#include "support/headless_session.h"
+#include "support/runner.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <algorithm>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Everything the file holds, line by line as the game reads it.
+std::vector<std::string> read_all(const std::string& name)
+{
+    std::vector<std::string> lines;
+    EXPECT_EQ(file_open(0, name, 1), 1) << name;
+    while (file_end(0) == 0) {
+        lines.push_back(file_read_line(0));
+    }
+    return lines;
+}
+
+// Names in a folder that are not the given ones: leftovers of a write.
+std::vector<std::string> folder_names(const std::string& folder)
+{
+    std::vector<std::string> names;
+    DIR* dir = opendir(folder.c_str());
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") {
+            names.push_back(name);
+        }
+    }
+    closedir(dir);
+    return names;
+}
+
+class PlatformFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        headless_session();
+        folder = std::string("files_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        write_file(folder + "/.keep", "");
+    }
+    std::string folder;
+};
+
+using PlatformFilesDeathTest = PlatformFiles;
+
+} // namespace
+
+TEST_F(PlatformFiles, ReadsLinesEndingAtLineFeedWithoutTheirEnds)
+{
+    const struct {
+        std::string bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"16\r\n12\r\n", {"16", "12"}},
+        {"16\n12\n", {"16", "12"}},
+        {"16\r\n12", {"16", "12"}},         // the last line without its end
+        {"a\rb\r\n", {"a\rb"}},             // a lone CR is an ordinary character
+        {"a\r\r\n", {"a\r"}},               // only the CR directly before LF goes
+        {"\r\n\n x \r\n", {"", "", " x "}}, // empty lines are lines
+        {"\r", {"\r"}},
+        {"", {}},
+        {std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string name = folder + "/case" + std::to_string(n++) + ".txt";
+        write_file(name, c.bytes);
+        EXPECT_EQ(read_all(name), c.lines) << name;
+        EXPECT_EQ(file_end(0), 1);
+    }
+}
+
+TEST_F(PlatformFiles, ReturnsAtMost1024BytesACallLineFeedIncluded)
+{
+    const std::string row(1022, 'x');
+    write_file(folder + "/wide.txt", row + "\r\n" + std::string(2500, 'y') + "\r\nend");
+    const std::vector<std::string> lines = read_all(folder + "/wide.txt");
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], row); // 1022 characters and CR LF fit in one call
+    EXPECT_EQ(lines[1], std::string(1024, 'y'));
+    EXPECT_EQ(lines[2], std::string(1024, 'y'));
+    EXPECT_EQ(lines[3], std::string(452, 'y'));
+    EXPECT_EQ(lines[4], "end");
+}
+
+TEST_F(PlatformFiles, MatchesOnlyTheLastPartOfANameWithoutRegardToCase)
+{
+    write_file(folder + "/Custom1.TXT", "found\n");
+    EXPECT_EQ(read_all(folder + "/custom1.txt"), std::vector<std::string>{"found"});
+    EXPECT_EQ(read_all(folder + "/CUSTOM1.txt"), std::vector<std::string>{"found"});
+    // The folders must be written as they are.
+    testing::internal::CaptureStdout();
+    const int opened = file_open(0, "FILES_" + folder.substr(6) + "/custom1.txt", 1);
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(opened, 0);
+    EXPECT_NE(output.find("custom1.txt"), std::string::npos) << output;
+    EXPECT_EQ(file_open(0, folder + "/custom2.txt", 1), 0);
+    EXPECT_EQ(file_open(0, folder, 1), 0); // a folder is no file
+}
+
+TEST_F(PlatformFiles, AWriteReplacesTheTargetOnlyWhenClosed)
+{
+    const std::string name = folder + "/custom3.txt";
+    write_file(name, "old\r\n");
+    ASSERT_EQ(file_open(1, name, 0), 1);
+    file_write_string(1, "16");
+    file_write_string(1, "\r\n");
+    EXPECT_EQ(read_file(name), "old\r\n");
+    file_close(1);
+    EXPECT_EQ(read_file(name), "16\r\n");
+    EXPECT_EQ(folder_names(folder), (std::vector<std::string>{".keep", "custom3.txt"}));
+
+    // Closing again, or a channel never opened, does nothing.
+    file_close(1);
+    file_close(5);
+    EXPECT_EQ(read_file(name), "16\r\n");
+}
+
+TEST_F(PlatformFiles, ReopeningAChannelDropsAnUnfinishedWrite)
+{
+    const std::string name = folder + "/custom4.txt";
+    write_file(name, "kept\r\n");
+    ASSERT_EQ(file_open(1, name, 0), 1);
+    file_write_string(1, "half");
+    ASSERT_EQ(file_open(1, folder + "/custom5.txt", 0), 1);
+    file_write_string(1, "5");
+    file_close(1);
+    EXPECT_EQ(read_file(name), "kept\r\n");
+    EXPECT_EQ(read_file(folder + "/custom5.txt"), "5");
+    std::vector<std::string> names = folder_names(folder);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".keep", "custom4.txt", "custom5.txt"}));
+}
+
+TEST_F(PlatformFiles, AWriteToAnExistingNameOfOtherCaseReplacesThatFile)
+{
+    write_file(folder + "/Custom6.txt", "old");
+    ASSERT_EQ(file_open(2, folder + "/custom6.txt", 0), 1);
+    file_write_string(2, "new");
+    file_close(2);
+    EXPECT_EQ(read_file(folder + "/Custom6.txt"), "new");
+    EXPECT_EQ(folder_names(folder).size(), 2u);
+}
+
+TEST_F(PlatformFiles, AFileThatCannotBeCreatedAnswersZeroWithOneLine)
+{
+    testing::internal::CaptureStdout();
+    const int opened = file_open(1, folder + "/no_such_folder/custom1.txt", 0);
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    EXPECT_NE(output.find("no_such_folder/custom1.txt"), std::string::npos) << output;
+    EXPECT_EQ(file_end(1), 1);
+}
+
+TEST_F(PlatformFilesDeathTest, MisuseOfAChannelEndsTheProgram)
+{
+    const std::string name = folder + "/one.txt";
+    write_file(name, "only\n");
+    EXPECT_EXIT(file_open(8, name, 1), ::testing::ExitedWithCode(3), "fatal error 9");
+    EXPECT_EXIT(file_open(-1, name, 1), ::testing::ExitedWithCode(3), "fatal error 9");
+    EXPECT_EXIT(file_read_line(8), ::testing::ExitedWithCode(3), "fatal error 9");
+    EXPECT_EXIT(file_close(8), ::testing::ExitedWithCode(3), "fatal error 9");
+    EXPECT_EXIT(file_read_line(3), ::testing::ExitedWithCode(3), "fatal error 5");
+    EXPECT_EXIT(file_write_string(3, "x"), ::testing::ExitedWithCode(3), "fatal error 5");
+    EXPECT_EXIT(
+        {
+            file_open(0, name, 1);
+            file_read_line(0);
+            file_read_line(0);
+        },
+        ::testing::ExitedWithCode(3), "fatal error 5");
+    EXPECT_EXIT(
+        {
+            file_open(0, name, 1);
+            file_write_string(0, "x");
+        },
+        ::testing::ExitedWithCode(3), "fatal error 5");
+}
+
+TEST_F(PlatformFilesDeathTest, AnEmptyWriteEndsTheProgramAndLeavesTheTarget)
+{
+    const std::string name = folder + "/custom1.txt";
+    write_file(name, "before");
+    EXPECT_EXIT(
+        {
+            file_open(1, name, 0);
+            file_write_string(1, "16");
+            file_write_string(1, "");
+        },
+        ::testing::ExitedWithCode(3), "fatal error 5");
+    EXPECT_EQ(read_file(name), "before");
+    EXPECT_EQ(folder_names(folder).size(), 2u) << "no temporary file left behind";
+}
