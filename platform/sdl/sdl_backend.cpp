@@ -1,0 +1,265 @@
+// The desktop window: the 320 x 240 frame scaled by whole numbers, the mouse
+// as the touch screen, the keyboard as the console's buttons, and the pacing
+// at 60 frames a second.
+#include "platform/common/internal.h"
+#include "sdl_internal.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+SDL_Window* window = nullptr;
+SDL_Renderer* renderer = nullptr;
+SDL_Texture* texture = nullptr;
+
+Uint64 frame_period = 0; // performance-counter ticks per frame
+Uint64 next_deadline = 0;
+
+// The pointer in screen pixels as SDL reports it (unclamped: the border
+// around the picture lies outside 0..319 x 0..239).
+int pointer_x = 0;
+int pointer_y = 0;
+// Index 0 is the left button (button 1), 1 the right (button 2). A press
+// and release within one frame still counts as down for that frame.
+bool button_down[2] = {};
+bool button_pressed[2] = {};
+
+[[noreturn]] void fail(const char* what)
+{
+    std::printf("%s: %s\n", what, SDL_GetError());
+    std::fflush(stdout);
+    SDL_Quit();
+    std::exit(1);
+}
+
+// The data sits beside the program, so its folder is the working folder.
+void enter_program_folder()
+{
+    char* base = SDL_GetBasePath();
+    if (base != nullptr) {
+        if (chdir(base) != 0) {
+            std::printf("Cannot enter the program's folder %s\n", base);
+        }
+        SDL_free(base);
+    }
+}
+
+void toggle_fullscreen()
+{
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+int button_index(Uint8 button)
+{
+    if (button == SDL_BUTTON_LEFT) {
+        return 0;
+    }
+    if (button == SDL_BUTTON_RIGHT) {
+        return 1;
+    }
+    return -1;
+}
+
+void read_events()
+{
+    button_pressed[0] = false;
+    button_pressed[1] = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+        case SDL_QUIT:
+            // Closing the window ends the program as the quit button does.
+            program_quit();
+        case SDL_KEYDOWN: {
+            const SDL_Keycode key = event.key.keysym.sym;
+            const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+            if (event.key.repeat == 0 &&
+                (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER)))) {
+                toggle_fullscreen();
+            }
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            // The renderer has already mapped these into the 320 x 240 picture.
+            pointer_x = event.motion.x;
+            pointer_y = event.motion.y;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            pointer_x = event.button.x;
+            pointer_y = event.button.y;
+            const int index = button_index(event.button.button);
+            if (index >= 0) {
+                button_down[index] = event.type == SDL_MOUSEBUTTONDOWN;
+                button_pressed[index] = button_pressed[index] || button_down[index];
+            }
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                button_down[0] = false;
+                button_down[1] = false;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// Waits for the frame's slot; a frame that missed its slot waits for the
+// next one, so missed frames are skipped, never caught up.
+void wait_for_frame()
+{
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (now >= next_deadline) {
+        next_deadline += ((now - next_deadline) / frame_period + 1) * frame_period;
+    }
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    for (;;) {
+        now = SDL_GetPerformanceCounter();
+        if (now >= next_deadline) {
+            break;
+        }
+        const Uint64 left_ms = (next_deadline - now) * 1000 / frequency;
+        // Sleep while there is time to spare, then yield for the last bit.
+        SDL_Delay(left_ms > 2 ? static_cast<Uint32>(left_ms - 1) : 0);
+    }
+    next_deadline += frame_period;
+}
+
+bool key_down(SDL_Keycode key)
+{
+    const SDL_Scancode code = SDL_GetScancodeFromKey(key);
+    if (code == SDL_SCANCODE_UNKNOWN) {
+        return false;
+    }
+    return SDL_GetKeyboardState(nullptr)[code] != 0;
+}
+
+bool any_key_down(std::initializer_list<SDL_Keycode> keys)
+{
+    return std::any_of(keys.begin(), keys.end(), key_down);
+}
+
+}  // namespace
+
+void backend_start(const RuntimeSettings& settings, const std::string& title)
+{
+    enter_program_folder();
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+        fail("Cannot start SDL");
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    if (settings.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    // Windowed, the picture starts three times its size.
+    window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screen_width * 3,
+                              screen_height * 3, flags);
+    if (window == nullptr) {
+        fail("Cannot open the window");
+    }
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer == nullptr) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (renderer == nullptr) {
+        fail("Cannot draw in the window");
+    }
+    SDL_RenderSetLogicalSize(renderer, screen_width, screen_height);
+    SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, screen_width,
+                                screen_height);
+    if (texture == nullptr) {
+        fail("Cannot make the screen texture");
+    }
+    // The game draws its own pointer glyph.
+    SDL_ShowCursor(SDL_DISABLE);
+
+    sdl_sound_start();
+
+    const int fps = settings.frames_per_second > 0 ? settings.frames_per_second : 60;
+    frame_period = std::max<Uint64>(SDL_GetPerformanceFrequency() / fps, 1);
+    next_deadline = SDL_GetPerformanceCounter() + frame_period;
+    read_events();
+}
+
+void backend_present(const uint16_t* pixels)
+{
+    SDL_UpdateTexture(texture, nullptr, pixels, screen_width * static_cast<int>(sizeof(uint16_t)));
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    wait_for_frame();
+    SDL_RenderPresent(renderer);
+    read_events();
+}
+
+MouseState backend_mouse()
+{
+    MouseState state;
+    // SDL does not clamp clicks on the border around the picture.
+    state.x = std::clamp(pointer_x, 0, screen_width - 1);
+    state.y = std::clamp(pointer_y, 0, screen_height - 1);
+    state.button1 = (button_down[0] || button_pressed[0]) ? 1 : 0;
+    state.button2 = (button_down[1] || button_pressed[1]) ? 1 : 0;
+    return state;
+}
+
+int backend_key(int key_code)
+{
+    switch (key_code) {
+    case 1:
+        return (key_down(SDLK_ESCAPE) || (backend_key(201) && backend_key(209))) ? 1 : 0;
+    case 15:
+        return any_key_down({SDLK_TAB, SDLK_s}) ? 1 : 0;
+    case 42:
+        return any_key_down({SDLK_LSHIFT, SDLK_q}) ? 1 : 0;
+    case 54:
+        return any_key_down({SDLK_RSHIFT, SDLK_e}) ? 1 : 0;
+    case 200:
+        return key_down(SDLK_UP) ? 1 : 0;
+    case 201:
+        return any_key_down({SDLK_PAGEUP, SDLK_PLUS, SDLK_EQUALS, SDLK_KP_PLUS}) ? 1 : 0;
+    case 203:
+        return key_down(SDLK_LEFT) ? 1 : 0;
+    case 205:
+        return key_down(SDLK_RIGHT) ? 1 : 0;
+    case 208:
+        return key_down(SDLK_DOWN) ? 1 : 0;
+    case 209:
+        return any_key_down({SDLK_PAGEDOWN, SDLK_MINUS, SDLK_KP_MINUS}) ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+// Only the headless runner keeps a trace.
+void backend_trace(const std::string&)
+{
+}
+
+void backend_exit(int status)
+{
+    sdl_sound_stop();
+    if (texture != nullptr) {
+        SDL_DestroyTexture(texture);
+    }
+    if (renderer != nullptr) {
+        SDL_DestroyRenderer(renderer);
+    }
+    if (window != nullptr) {
+        SDL_DestroyWindow(window);
+    }
+    SDL_Quit();
+    std::fflush(stdout);
+    std::exit(status);
+}
