@@ -6,7 +6,6 @@
 #include "surfaces.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -42,14 +41,13 @@ bool surface_load(const std::string& name, const char* what, bool use_key, uint3
     surface = Surface();
     const std::string path = resolve_path(name);
     if (path.empty()) {
-        report_missing(what, name);
+        report_missing("file not found", name);
         return false;
     }
     std::vector<uint8_t> bytes;
     DecodedImage image;
     if (!read_file_bytes(path, max_image_file_bytes, bytes) || !decode_image(bytes, image)) {
-        std::printf("Cannot read %s %s\n", what, name.c_str());
-        std::fflush(stdout);
+        report_missing(std::string(what) + " cannot be read", name);
         return false;
     }
     const size_t count = image.pixels.size();
@@ -68,7 +66,7 @@ bool surface_load(const std::string& name, const char* what, bool use_key, uint3
 
 void background_load(const std::string& file)
 {
-    backend_trace("background_load " + file);
+    backend_trace("background_load " + trace_word(file));
     // No transparency: every pixel of the picture is its own.
     surface_load(file, "background", false, 0, background);
 }

@@ -28,7 +28,8 @@ uint16_t rgb565(uint32_t colour);
 
 // Loads a picture by its game name. Pixels whose 24-bit source colour equals
 // key (when use_key), or that are mostly transparent in a PNG, do not show.
-// On failure the surface is left empty and one line is printed.
+// On failure the surface is left empty and one line is printed, naming what
+// could not be read ("image", "font", "background").
 bool surface_load(const std::string& name, const char* what, bool use_key, uint32_t key, Surface& surface);
 
 // Draws the w x h part at (sx, sy) of the surface with its top-left corner at

@@ -93,7 +93,7 @@ void backend_sound_load(int slot, const std::string& path)
     }
     sounds[slot] = Mix_LoadWAV(path.c_str());
     if (sounds[slot] == nullptr) {
-        std::printf("Cannot load sound %s: %s\n", path.c_str(), Mix_GetError());
+        report_missing("sound cannot be loaded", path);
     }
 }
 

@@ -36,9 +36,9 @@ void put(std::string& out, uint32_t value, int bytes)
 
 void patch(std::string& bytes, size_t offset, uint32_t value, int count = 4)
 {
-    for (int i = 0; i < count; ++i) {
-        bytes[offset + i] = static_cast<char>((value >> (8 * i)) & 0xff);
-    }
+    std::string little_endian;
+    put(little_endian, value, count);
+    bytes.replace(offset, static_cast<size_t>(count), little_endian);
 }
 
 enum class Layout { bgr24, bgr24_top_down, core24, bgrx32, rgbx32_masks, paletted8, paletted8_top_down };
@@ -234,6 +234,7 @@ TEST(RendererImages, EveryAcceptedLayoutGivesTheSamePixels)
 
 TEST(RendererImages, MalformedTruncatedAndHugeFilesLeaveTheSlotEmpty)
 {
+    headless_session(); // its start-up line is not a load's
     const std::string bmp = sample_bmp(Layout::bgr24);
     const std::string paletted = sample_bmp(Layout::paletted8);
     const std::string png = sample_png(PNG_COLOR_TYPE_RGB);
