@@ -3,7 +3,7 @@ import math
 
 from PIL import Image
 
-from pixel import (Canvas, KEY, OUTLINE, SHADOW, GOLD, GOLD_LIGHT, GOLD_DARK, WHITE)
+from pixel import Canvas, KEY, OUTLINE, SHADOW, GOLD, GOLD_LIGHT, GOLD_DARK
 import creatures
 
 W, H = 320, 240

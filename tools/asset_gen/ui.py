@@ -1,8 +1,7 @@
 # Buttons and screen furniture: menu buttons, level button, OK and back, value box, tiles, arrow, clock.
-from pixel import (Canvas, KEY, OUTLINE, WHITE, SHADOW, RED, RED_LIGHT, RED_DARK, GREEN_BTN,
-                   GREEN_BTN_LIGHT, GREEN_BTN_DARK, BLUE_BTN, BLUE_BTN_LIGHT, BLUE_BTN_DARK,
-                   NIGHT, NIGHT_LIGHT, NIGHT_DARK, YELLOW, GOLD, GOLD_LIGHT, GOLD_DARK, STEEL,
-                   STEEL_LIGHT, STEEL_DARK, WOOD, WOOD_LIGHT, BLOCK_LIGHT, PIG)
+from pixel import (Canvas, KEY, OUTLINE, WHITE, RED, RED_LIGHT, RED_DARK, GREEN_BTN, GREEN_BTN_LIGHT,
+                   GREEN_BTN_DARK, BLUE_BTN, BLUE_BTN_LIGHT, BLUE_BTN_DARK, NIGHT, NIGHT_LIGHT,
+                   NIGHT_DARK, YELLOW, GOLD, GOLD_LIGHT, GOLD_DARK, STEEL_DARK, GRASS, BLOCK)
 from font import draw_text, text_width
 
 
@@ -42,9 +41,9 @@ def editor_button():
         c.rect(12 + i, 12, 1, 25, BLUE_BTN_LIGHT)
     for j in range(0, 25, 6):
         c.rect(12, 12 + j, 31, 1, BLUE_BTN_LIGHT)
-    c.rect(13, 31, 5, 5, (112, 196, 74))
-    c.rect(19, 31, 5, 5, (112, 196, 74))
-    c.rect(25, 25, 5, 5, (86, 124, 224))
+    c.rect(13, 31, 5, 5, GRASS)
+    c.rect(19, 31, 5, 5, GRASS)
+    c.rect(25, 25, 5, 5, BLOCK)
     c.frame(11, 11, 33, 27, OUTLINE)
     # the pencil
     for k in range(12):
