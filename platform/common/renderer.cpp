@@ -69,6 +69,10 @@ void background_load(const std::string& file)
     backend_trace("background_load " + trace_word(file));
     // No transparency: every pixel of the picture is its own.
     surface_load(file, "background", false, 0, background);
+    // The frame being drawn starts over from the new picture too: the pass
+    // that loads it (the menu entry, the editor entry, a level load) draws
+    // nothing before, and shows its pointer over the new picture, not the old.
+    renderer_begin_frame();
 }
 
 void renderer_begin_frame()
