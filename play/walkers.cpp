@@ -1,7 +1,382 @@
-// The walkers: commands, walking, falling, riding, dying, pickups.
+// The walkers: doors, commands, walking, falling, riding, dying, pickups.
 #include "core/state.h"
 #include "play/play.h"
 
-void update_walkers() {}
+namespace {
 
-void separate_walkers() {}
+const float walk_speed = 0.5f;
+const float gravity = 0.5f;
+const float fall_speed_cap = 5;
+const float spring_walk_vy = -5;
+const float spring_fall_vy = -5.5f;
+const float struck_vy = -5;
+const float popup_frames = 50;
+const int sound_coin = 1;
+const int sound_command = 3;
+
+// Subtracting from zero keeps a standing walker's 0 a plain 0 rather than -0,
+// so the state dump never shows a signed zero.
+float negated(float value)
+{
+    return 0.0f - value;
+}
+
+void turn_around(Walker& w)
+{
+    w.dir = negated(w.dir);
+    w.facing = negated(w.facing);
+}
+
+// The left or top edge of the cell a coordinate lies in.
+float cell_edge(float v)
+{
+    return tile_size * static_cast<float>(to_int(v / tile_size));
+}
+
+int boxes_meet(float x1, float y1, float w1, float h1, float x2, float y2, float w2, float h2)
+{
+    return box_collision(to_int(x1), to_int(y1), to_int(w1), to_int(h1), to_int(x2), to_int(y2), to_int(w2),
+        to_int(h2));
+}
+
+void add_popup(const Walker& w, const char* text)
+{
+    ScorePopup popup;
+    popup.x = w.x;
+    popup.y = w.y;
+    popup.timer = popup_frames;
+    popup.text = text;
+    score_popups.append(popup);
+}
+
+// Step 1: a walker whose right edge stands in a door is saved, dying or not.
+bool saved_at_door(int i)
+{
+    Walker& w = walkers[i];
+    if (door_here(w.x + 19, w.y) == 0) {
+        return false;
+    }
+    score += 1000;
+    walkers_saved += 1;
+    add_popup(w, "1000");
+    walkers.remove(i);
+    return true;
+}
+
+// Step 2: the three command boxes beside and on the walker. Each asks for the
+// walker's own latch, so a held press commands it once.
+void take_commands(Walker& w)
+{
+    float mx = mouse_x + camera_x;
+    float my = mouse_y + camera_y;
+    if (mouse_button1 != 0) {
+        bool in_row = w.y < my && my < w.y + 20;
+        // A carrier or a belt drives the walker: only the stop box reaches it.
+        bool free_to_go = w.carry_dir == 0 && w.on_belt == 0;
+        float volume = static_cast<float>(static_cast<double>(sound_volume) * 0.9);
+        if (w.command_latch == 0 && in_row && free_to_go && w.x + 20 < mx && mx < w.x + 40) {
+            w.dir = 1;
+            w.facing = 1;
+            sound_play(sound_command, 0, volume);
+            w.command_latch = 1;
+        }
+        if (w.command_latch == 0 && in_row && free_to_go && w.x - 20 < mx && mx < w.x) {
+            w.dir = -1;
+            w.facing = -1;
+            sound_play(sound_command, 0, volume);
+            w.command_latch = 1;
+        }
+        if (w.command_latch == 0 && in_row && w.x < mx && mx < w.x + 20) {
+            w.dir = 0;
+            walking_sound_flag = 0;
+            w.command_latch = 1;
+        }
+    }
+    if (mouse_button1 == 0) {
+        w.command_latch = 0;
+    }
+}
+
+// Step 3: the level's edges turn the walker; below the bottom it is lost.
+bool fell_out(int i)
+{
+    Walker& w = walkers[i];
+    float right_bound = level_width * tile_size - 21;
+    if (w.x < 1) {
+        w.x = 1;
+        turn_around(w);
+    }
+    if (w.x > right_bound) {
+        w.x = right_bound;
+        turn_around(w);
+    }
+    if (w.y < 1) {
+        w.y = 1;
+        w.vy = 0;
+    }
+    if (w.y > level_height * tile_size - 21) {
+        walkers_alive -= 1;
+        walkers.remove(i);
+        return true;
+    }
+    return false;
+}
+
+// Step 4: the first carrier under the walker's feet carries it.
+void find_carrier(Walker& w)
+{
+    if (carriers.count() == 0) {
+        return;
+    }
+    for (int c = 0; c < carriers.count(); c++) {
+        Carrier& carrier = carriers[c];
+        if (boxes_meet(w.x + 8, w.y + 20, 12, 1, carrier.x, carrier.y, 20, 20) != 0) {
+            w.carry_dir = carrier.dir;
+            if (carrier.dir == 1 || carrier.dir == -1) {
+                w.facing = carrier.dir;
+                w.dir = 0;
+            }
+            w.on_carrier = 1;
+            walking_sound_flag = 0;
+            return;
+        }
+    }
+    w.carry_dir = 0;
+    w.on_carrier = 0;
+}
+
+// Step 5, walking. The side is fixed once; every probe then takes the current
+// x and dir, so after a turn the later probes look behind the walker.
+void walk(Walker& w)
+{
+    bool right = w.dir == 1;
+    float ahead = right ? 0.0f : 19.0f;
+    auto wall = [&]() { return solid_beside(w.x + ahead, w.y, w.dir) != 0; };
+    auto spikes = [&]() { return spikes_beside(w.x + ahead, w.y, w.dir) != 0; };
+    // The left snap rounds x + 2: a left walker meets its wall at 20k + 0.5.
+    auto snap = [&]() { w.x = cell_edge(right ? w.x : w.x + 2); };
+
+    walking_sound_flag = 1;
+    if (wall()) {
+        if (w.bounced == 0) {
+            snap();
+        }
+        if (solid_beside(w.x + ahead, w.y - 19, w.dir) == 0) {
+            if (w.bounced == 0 && w.in_air == 0) {
+                w.jumping = 1;
+                w.vy = w.jump_speed;
+            }
+        } else if (w.bounced == 0) {
+            turn_around(w);
+        }
+    }
+    if (spikes() && w.in_air == 0 && w.bounced == 0) {
+        snap();
+        turn_around(w);
+    }
+    if (spring_here(w.x + (right ? 1.0f : 18.0f), w.y) != 0) {
+        w.vx = 0;
+        w.vy = spring_walk_vy;
+        w.bounced = 1;
+    }
+    if (!wall() && !spikes() && w.bounced == 0 && w.dying == 0) {
+        w.vx = right ? walk_speed : -walk_speed;
+    }
+}
+
+// Step 5: riding, walking or standing.
+void walk_or_ride(Walker& w)
+{
+    if (w.carry_dir != 0 || w.dying != 0) {
+        if (w.carry_dir == 1) {
+            w.vx = walk_speed;
+        } else if (w.carry_dir == -1) {
+            w.vx = -walk_speed;
+        }
+    } else if (w.dir == 1 || w.dir == -1) {
+        walk(w);
+    } else if (w.on_belt == 0) {
+        w.vx = 0;
+    }
+}
+
+// Step 6: falling without a floor or carrier, landing on one.
+void fall_or_land(Walker& w)
+{
+    if (solid_below(w.x + 10, w.y) == 0 && w.on_carrier != 1) {
+        w.vy += gravity;
+        w.in_air = 1;
+        walking_sound_flag = 0;
+        if (w.jumping != 1) {
+            w.dir = 0;
+        }
+        return;
+    }
+    if (w.vy > 0 && w.dying == 0) {
+        w.vy = 0;
+        w.bounced = 0;
+        if (w.dir != 0) {
+            walking_sound_flag = 1;
+        }
+        w.jumping = 0;
+        w.dir = w.facing;
+    }
+    w.in_air = 0;
+    w.y = cell_edge(w.y);
+    if (w.on_belt == 1) {
+        w.on_belt = 0;
+        w.dir = w.facing;
+    }
+}
+
+// Step 7: the cell under the walker's middle, each test seeing the vy the one
+// before it left.
+void cell_beneath(Walker& w)
+{
+    float mid = w.x + 10;
+    if (spring_below(mid, w.y) != 0 && w.vy > 0) {
+        w.vy = spring_fall_vy;
+    }
+    if (spikes_below(mid, w.y) != 0 && w.vy > 0) {
+        w.dying = 1;
+        w.vy = 0;
+    }
+    if (on_conveyor(mid, w.y) != 0) {
+        if (w.vy > 0 && w.dying == 0) {
+            w.jumping = 0;
+            w.vy = 0;
+            w.bounced = 0;
+        }
+        w.in_air = 0;
+        w.y = cell_edge(w.y);
+        w.facing = belt_direction;
+        w.dir = belt_direction;
+        w.on_belt = 1;
+    }
+}
+
+// Step 8: an enemy kills a walker without a hammer; one with a hammer strikes
+// it instead.
+void meet_enemies(Walker& w)
+{
+    for (int e = 0; e < enemies.count(); e++) {
+        Enemy& enemy = enemies[e];
+        if (boxes_meet(w.x, w.y, 20, 19, enemy.x, enemy.y, 20, 20) == 0) {
+            continue;
+        }
+        if (w.has_hammer == 0) {
+            if (w.dying == 0) {
+                w.dying = 1;
+                w.vy = struck_vy;
+            }
+        } else if (enemy.dying == 0) {
+            enemy.dying = 1;
+            enemy.vy = struck_vy;
+        }
+    }
+}
+
+// Step 9: the fall speed cap, then the dying count.
+bool died(int i)
+{
+    Walker& w = walkers[i];
+    if (w.vy > fall_speed_cap) {
+        w.vy = fall_speed_cap;
+    }
+    if (w.dying != 1) {
+        return false;
+    }
+    w.vx = 0;
+    if (w.death_timer > 0) {
+        w.death_timer -= 1;
+        return false;
+    }
+    walkers_alive -= 1;
+    walkers.remove(i);
+    return true;
+}
+
+bool touches(const Walker& w, float x, float y)
+{
+    return boxes_meet(w.x, w.y, 20, 20, x, y, 20, 20) != 0;
+}
+
+// Step 10: coins and hammers under the walker's box.
+void pick_up(Walker& w)
+{
+    int c = 0;
+    while (c < coins.count()) {
+        if (!touches(w, coins[c].x, coins[c].y)) {
+            c++;
+            continue;
+        }
+        score += 100;
+        sound_play(sound_coin, 0, sound_volume);
+        add_popup(w, "100");
+        coins.remove(c);
+    }
+    int h = 0;
+    while (h < hammers.count()) {
+        if (!touches(w, hammers[h].x, hammers[h].y)) {
+            h++;
+            continue;
+        }
+        w.has_hammer = 1;
+        hammers.remove(h);
+    }
+}
+
+// Steps 2 to 11 for one walker; false when it has left the array.
+bool update_walker(int i)
+{
+    take_commands(walkers[i]);
+    if (fell_out(i)) {
+        return false;
+    }
+    Walker& w = walkers[i];
+    find_carrier(w);
+    walk_or_ride(w);
+    fall_or_land(w);
+    cell_beneath(w);
+    meet_enemies(w);
+    if (died(i)) {
+        return false;
+    }
+    pick_up(w);
+    w.x += w.vx;
+    w.y += w.vy;
+    return true;
+}
+
+} // namespace
+
+void update_walkers()
+{
+    // A walker that leaves the array hands its place to the next one, which
+    // is handled at the same index.
+    int i = 0;
+    while (i < walkers.count()) {
+        if (saved_at_door(i)) {
+            continue;
+        }
+        if (update_walker(i)) {
+            i++;
+        }
+    }
+}
+
+void separate_walkers()
+{
+    for (int i = 0; i < walkers.count(); i++) {
+        for (int j = i + 1; j < walkers.count(); j++) {
+            Walker& a = walkers[i];
+            Walker& b = walkers[j];
+            if (a.vy != 0 || b.vy != 0 || boxes_meet(a.x, a.y, 20, 20, b.x, b.y, 20, 20) == 0) {
+                continue;
+            }
+            a.x = a.x < b.x ? b.x - 20 : b.x + 20;
+            turn_around(a);
+            turn_around(b);
+        }
+    }
+}
