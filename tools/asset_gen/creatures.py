@@ -126,28 +126,28 @@ def hammer_walker_strip(facing_left):
 def _pig(step):
     """Carrier heading right on 29 x 27: its box is columns 4..23, its flat back on row 7."""
     c = Canvas(29, 27)
-    legs = [(5, 0), (9, 0), (16, 0), (20, 0)]
     swing = (0, 1, 0, -1)[step]
-    for n, (lx, _) in enumerate(legs):
+    for n, lx in enumerate((5, 9, 15, 19)):
         dx = swing if n % 2 == 0 else -swing
-        c.rect(lx + dx, 20, 3, 5, PIG_DARK)
-        c.rect(lx + dx, 24, 3, 2, OUTLINE)
-    c.rect(3, 8, 20, 13, PIG)         # body with a flat back
-    c.ellipse(3.5, 14, 2.5, 6.5, PIG)  # round rump
-    c.ellipse(22, 14, 4, 6, PIG)      # head
-    c.rect(25, 12, 3, 5, PIG_LIGHT)   # snout
+        c.rect(lx + dx, 19, 3, 5, PIG_DARK)
+        c.rect(lx + dx, 24, 3, 2, WOOD_DARK)  # hooves
+    c.rect(4, 8, 18, 6, PIG)                 # a broad flat back to ride on
+    c.ellipse(13, 14, 11, 6.5, PIG)           # round belly and rump
+    c.ellipse(22.5, 13, 4.5, 5.5, PIG)        # head
+    c.recolour_inside(PIG_DARK, lambda x, y: c.pix[x, y] == PIG and y >= 17)
+    c.rect(25, 12, 4, 5, PIG_LIGHT)           # snout
     c.put(26, 13, PIG_DARK)
     c.put(26, 15, PIG_DARK)
-    c.rect(20, 5, 3, 3, PIG_DARK)     # ear
-    c.recolour_inside(PIG_DARK, lambda x, y: c.pix[x, y] == PIG and y >= 18)
-    c.rect(6, 8, 13, 3, BLOCK)        # a saddle cloth: something to ride on
+    c.polygon([(19, 9), (20, 4), (24, 8)], PIG_DARK)  # ear
+    c.rect(6, 8, 13, 3, BLOCK)                # a saddle cloth: something to ride on
     c.rect(6, 10, 13, 1, BLOCK_LIGHT)
-    c.rect(1, 9, 1, 2, PIG_DARK)      # curly tail
-    c.put(0, 8, PIG_DARK)
+    c.rect(2, 10, 2, 1, PIG_DARK)             # curly tail
+    c.put(1, 9, PIG_DARK)
+    c.put(2, 8, PIG_DARK)
     c.outline()
-    c.put(22, 11, OUTLINE)            # eye
-    c.put(22, 12, OUTLINE)
+    c.rect(22, 11, 1, 2, OUTLINE)             # eye
     c.put(21, 11, WHITE)
+    c.put(23, 15, PIG_LIGHT)                  # a blush
     return c
 
 
@@ -195,13 +195,13 @@ def _enemy(step):
     c.line(22, ey - 2, 18, ey, OUTLINE)
     # a wide mouth of fangs
     my = ey + 5
-    c.rect(11, my, 13, 4, RED_DARK)
-    for tx in range(11, 24, 3):
+    c.rect(10, my, 12, 4, RED_DARK)
+    for tx in range(10, 22, 3):
         c.put(tx, my, WHITE)
         c.put(tx + 1, my, WHITE)
         c.put(tx, my + 1, WHITE)
         c.put(tx + 1, my + 3, WHITE)
-    c.frame(10, my - 1, 15, 6, OUTLINE)
+    c.frame(9, my - 1, 14, 6, OUTLINE)
     return c
 
 
