@@ -100,11 +100,12 @@ def spikes():
     c.rect(0, 15, 20, 1, STEEL)
     for i in range(4):
         x0 = i * 5
-        c.polygon([(x0 - 0.5, 15), (x0 + 2.5, 6), (x0 + 5.5, 15)], STEEL)
-        c.polygon([(x0 + 2.5, 6), (x0 + 5.5, 15), (x0 + 2.5, 15)], STEEL_DARK)
+        # teeth a little wider than their spacing, so they stand shoulder to shoulder
+        c.polygon([(x0 - 1.5, 15), (x0 + 2.5, 4), (x0 + 6.5, 15)], STEEL)
+        c.polygon([(x0 + 2.5, 4), (x0 + 6.5, 15), (x0 + 2.5, 15)], STEEL_DARK)
+        c.put(x0 + 2, 6, STEEL_LIGHT)
         c.put(x0 + 2, 7, STEEL_LIGHT)
-        c.put(x0 + 2, 8, STEEL_LIGHT)
-        c.put(x0 + 2, 6, WHITE)
+        c.put(x0 + 2, 4, WHITE)
     # outline the teeth against the sky, not the plate's sides that meet the next cell
     c.outline(rows=17)
     c.rect(0, 19, 20, 1, OUTLINE)
