@@ -109,6 +109,12 @@ int open_for_writing(Channel& ch, const std::string& name)
     // An existing file matched without regard to case is the one replaced.
     const std::string found = resolve_path(name);
     const std::string target = found.empty() ? name : found;
+    // A folder (or anything else that is no plain file) cannot be replaced.
+    struct stat info {};
+    if (!found.empty() && (::stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode))) {
+        report_missing("file cannot be created", name);
+        return 0;
+    }
     std::string temporary = target + ".tmp-XXXXXX";
     const int fd = name.empty() ? -1 : ::mkstemp(temporary.data());
     if (fd < 0) {

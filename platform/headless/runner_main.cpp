@@ -3,6 +3,7 @@
 #include "core/state_json.h"
 #include "platform/headless/runner_config.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -157,6 +158,10 @@ RunnerConfig parse_arguments(int argc, char** argv)
     }
     if (!have_dir) {
         bad_arguments("--dir is required");
+    }
+    struct stat info {};
+    if (::stat(config.dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        bad_arguments("--dir " + config.dir + " is not a folder");
     }
     return config;
 }

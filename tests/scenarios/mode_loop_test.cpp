@@ -186,6 +186,7 @@ TEST(ModeLoop, BadArgumentsAndMalformedInputStopTheRunnerWithStatusTwo)
         {"", {"--shot", "nowhere"}, "--shot"},
         {"", {"--bogus", "1"}, "--bogus"},
         {"", {"--trace"}, "--trace"},
+        {"", {"--dir", "/nonexistent/zorvina"}, "/nonexistent/zorvina"},
     };
     for (const auto& c : cases) {
         RunOptions options;

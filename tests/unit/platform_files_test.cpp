@@ -9,6 +9,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -162,6 +163,13 @@ TEST_F(PlatformFiles, AFileThatCannotBeCreatedAnswersZeroWithOneLine)
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
     EXPECT_NE(output.find("no_such_folder/custom1.txt"), std::string::npos) << output;
     EXPECT_EQ(file_end(1), 1);
+
+    // A folder in the place of the file is not replaced, and nothing ends.
+    std::filesystem::create_directory(folder + "/custom2.txt");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(file_open(1, folder + "/CUSTOM2.txt", 0), 0);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("CUSTOM2.txt"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory(folder + "/custom2.txt"));
 }
 
 TEST_F(PlatformFilesDeathTest, MisuseOfAChannelEndsTheProgram)
