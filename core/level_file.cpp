@@ -1,9 +1,304 @@
-// Level files: reading a level into play, writing the editor's grid.
+// Level files: reading a level into play, writing the editor's grid, and
+// taking a level down again.
+#include "core/level_file.h"
+
 #include "core/game.h"
 #include "core/state.h"
 
-void load_level() {}
+#include <cmath>
+#include <string>
 
-void save_level() {}
+namespace {
 
-void clear_level() {}
+struct CellCharacter {
+    char character;
+    float cell;  // CellCode stored by the loader
+    float tool;  // EditorTool the editor writes as this character
+};
+
+// The loader tries these in this order; a byte that matches none leaves its
+// cell empty. The space is last: it is what an empty editor cell writes, and
+// it reads back as empty because nothing matches it.
+const CellCharacter cell_characters[] = {
+    {'1', cell_ground, tool_ground},
+    {'=', cell_beam, tool_beam},
+    {'P', cell_walker_start, tool_walker},
+    {'3', cell_toggle_block, tool_toggle_block},
+    {'4', cell_toggle_slot, tool_toggle_slot},
+    {'^', cell_spikes, tool_spikes},
+    {'o', cell_coin_start, tool_coin},
+    {'-', cell_spring, tool_spring},
+    {'D', cell_door, tool_door},
+    {'M', cell_carrier_start, tool_carrier},
+    {'G', cell_enemy_start, tool_enemy},
+    {'H', cell_hammer_start, tool_hammer},
+    {'>', cell_belt, tool_belt},
+    {'#', cell_belt_switch, tool_belt_switch},
+    {' ', cell_empty, tool_eraser},
+};
+constexpr int loader_characters = 14;
+
+// A game number compared with a code, exactly.
+bool holds(float value, int code)
+{
+    return value == static_cast<float>(code);
+}
+constexpr int table_size = sizeof(cell_characters) / sizeof(cell_characters[0]);
+
+std::string level_file_name()
+{
+    if (custom_mode == 0) {
+        return "livelli/livello" + number_to_text(level_number) + ".txt";
+    }
+    return "livelli/personali/custom" + number_to_text(custom_slot) + ".txt";
+}
+
+void reset_level_counters()
+{
+    clock_minutes = 4;
+    clock_ticks = 30;
+    level_over = 0;
+    walkers_alive = 0;
+    blocks_placed = 0;
+    blocks_total = 0;
+    camera_x = 0;
+    camera_y = 0;
+    walking_sound_flag = 0;
+    walkers_saved = 0;
+    score = 0;
+    clock_seconds = 0;
+    level_started = 0;
+    belt_direction = 1;
+}
+
+// A size line's value. A parser that knows "nan" must not hand the grid a
+// size that no comparison can bound: such a line reads as no number, 0.
+float size_value(const std::string& line)
+{
+    const float value = string_to_number(line);
+    if (std::isnan(value)) {
+        return 0;
+    }
+    return value;
+}
+
+// Sizes past the bound (infinite ones too) could never be read back whole,
+// and could ask for more memory than the machine has.
+bool size_within_bound(float size)
+{
+    return std::isfinite(size) && to_int(size) <= level_size_limit;
+}
+
+// One call of file_read_line returns at most this many bytes of a line.
+constexpr int read_piece = level_size_limit + 2;
+
+// The next line of the level file, read to its line feed however long it is,
+// so that a line too long for one read is still one line of the level and
+// its tail does not turn up as the row below. Only the first piece is kept:
+// it is already longer than the widest level, so such a row stays empty.
+std::string read_level_line()
+{
+    const std::string line = file_read_line(0);
+    std::string piece = line;
+    while (string_length(piece) >= read_piece && file_end(0) == 0) {
+        piece = file_read_line(0);
+    }
+    return line;
+}
+
+void store_row(const std::string& line, int row)
+{
+    const int length = string_length(line);
+    for (int column = 0; column < length; column++) {
+        const char byte = line[static_cast<size_t>(column)];
+        for (int i = 0; i < loader_characters; i++) {
+            if (byte != cell_characters[i].character) {
+                continue;
+            }
+            tile_grid.at(column, row) = cell_characters[i].cell;
+            if (holds(cell_characters[i].cell, cell_walker_start)) {
+                walkers_alive += 1;
+            } else if (holds(cell_characters[i].cell, cell_toggle_block)) {
+                blocks_placed += 1;
+                blocks_total += 1;
+            }
+            break;
+        }
+    }
+}
+
+void read_rows()
+{
+    float row = 0;
+    while (file_end(0) == 0) {
+        const std::string line = read_level_line();
+        if (row > level_height - 1) {
+            continue;
+        }
+        const float length = static_cast<float>(string_length(line));
+        if (length > 0 && length <= level_width) {
+            store_row(line, to_int(row));
+        }
+        row += 1;
+    }
+}
+
+// Walks the level's cells column by column, each from the top down, the
+// order in which the level's records are created. Whole-number counts cover
+// the same cells as counting while column <= level_width - 1, and a count
+// always ends.
+template <typename Visit>
+void for_each_cell(Visit visit)
+{
+    const int columns = to_int(level_width);
+    const int rows = to_int(level_height);
+    for (int column = 0; column < columns; column++) {
+        for (int row = 0; row < rows; row++) {
+            visit(column, row);
+        }
+    }
+}
+
+template <typename Record>
+Record record_at(int column, int row)
+{
+    Record record;
+    record.x = static_cast<float>(column) * tile_size;
+    record.y = static_cast<float>(row) * tile_size;
+    return record;
+}
+
+void spawn_level_objects()
+{
+    for_each_cell([](int column, int row) {
+        float& cell = tile_grid.at(column, row);
+        if (holds(cell, cell_walker_start)) {
+            walkers.append(record_at<Walker>(column, row));
+            cell = cell_empty;
+        } else if (holds(cell, cell_coin_start)) {
+            coins.append(record_at<Coin>(column, row));
+            cell = cell_empty;
+        } else if (holds(cell, cell_carrier_start)) {
+            carriers.append(record_at<Carrier>(column, row));
+        } else if (holds(cell, cell_enemy_start)) {
+            enemies.append(record_at<Enemy>(column, row));
+        } else if (holds(cell, cell_hammer_start)) {
+            hammers.append(record_at<Hammer>(column, row));
+        }
+    });
+}
+
+// The character the editor writes for a tool: none for the unselectable
+// block, and a space for any value that names no tool, so that every row
+// keeps its width and reads back with its cells in their columns.
+std::string tool_character(float tool)
+{
+    if (holds(tool, tool_unselectable)) {
+        return "";
+    }
+    for (int i = 0; i < table_size; i++) {
+        if (tool == cell_characters[i].tool) {
+            return std::string(1, cell_characters[i].character);
+        }
+    }
+    return " ";
+}
+
+// A cell of the editor's grid, read as empty outside the grid: the editor
+// always sizes the grid to editor_width x editor_height, and a save must not
+// end the game should the two ever disagree.
+float editor_cell(int column, int row)
+{
+    if (column >= editor_grid.size(0) || row >= editor_grid.size(1)) {
+        return tool_eraser;
+    }
+    return editor_grid.at(column, row);
+}
+
+template <typename Record>
+void empty_records(RecordArray<Record>& records)
+{
+    while (records.count() > 0) {
+        records.remove(0);
+    }
+}
+
+}  // namespace
+
+void load_level()
+{
+    const std::string name = level_file_name();
+    if (level_number == 1 || level_number == 2 || level_number == 3 || level_number == 4 ||
+        level_number == 5 || level_number == 6) {
+        background_load("sprites/sfondo1.bmp");
+        music_play("music/music_mondo1.mp3", 1);
+    }
+    reset_level_counters();
+
+    if (file_open(0, name, 1) == 1) {
+        const float old_width = level_width;
+        const float old_height = level_height;
+        // An ended file parses the text read last again: a one-line file
+        // gives a height equal to its width.
+        std::string line;
+        if (file_end(0) == 0) {
+            line = read_level_line();
+        }
+        level_width = size_value(line);
+        if (file_end(0) == 0) {
+            line = read_level_line();
+        }
+        level_height = size_value(line);
+
+        if (size_within_bound(level_width) && size_within_bound(level_height)) {
+            array_redim(tile_grid, 0, 0);
+            const int columns = to_int(level_width);
+            const int rows = to_int(level_height);
+            // A size below 1 leaves the grid without cells; a second size
+            // below 1 must not reach the array as "no second dimension".
+            if (columns >= 1 && rows >= 1) {
+                array_redim(tile_grid, columns, rows);
+            }
+            read_rows();
+        } else {
+            // Too large to play: the level is treated as one whose file did
+            // not open, over the grid the last level left behind.
+            level_width = old_width;
+            level_height = old_height;
+        }
+    }
+
+    spawn_level_objects();
+}
+
+void save_level()
+{
+    const std::string name = "livelli/personali/custom" + number_to_text(custom_slot) + ".txt";
+    if (file_open(1, name, 0) != 1) {
+        return;
+    }
+    file_write_string(1, number_to_text(editor_width) + "\r\n");
+    file_write_string(1, number_to_text(editor_height) + "\r\n");
+    const int columns = to_int(editor_width);
+    const int rows = to_int(editor_height);
+    for (int row = 0; row < rows; row++) {
+        for (int column = 0; column < columns; column++) {
+            const std::string character = tool_character(editor_cell(column, row));
+            if (!character.empty()) {
+                file_write_string(1, character);
+            }
+        }
+        file_write_string(1, "\r\n");
+    }
+    file_close(1);
+}
+
+void clear_level()
+{
+    for_each_cell([](int column, int row) { tile_grid.at(column, row) = cell_empty; });
+    empty_records(walkers);
+    empty_records(coins);
+    empty_records(carriers);
+    empty_records(enemies);
+    empty_records(hammers);
+}

@@ -241,8 +241,10 @@ TEST_F(ModePasses, ModesWithoutWorkShowOnlyThePointerPassAfterPass)
 {
     // What a pass that does nothing shows: the background and the glyph.
     renderer_begin_frame();
+    const std::vector<uint16_t> background(renderer_pixels(), renderer_pixels() + 320 * 240);
     text_print("<", 50, 60);
     const std::vector<uint16_t> expected(renderer_pixels(), renderer_pixels() + 320 * 240);
+    ASSERT_NE(expected, background) << "the glyph shows";
     renderer_begin_frame();
 
     for (const float mode : {4.0f, 5.0f, 9.0f, -4.0f, 0.5f}) {
@@ -313,4 +315,27 @@ TEST_F(ModePassesDeathTest, AFatalErrorEndsWithItsCodeInTheDumpAndStatusThree)
     const Json state = Json::parse(read_file(dump));
     EXPECT_EQ(state["runtime_error"].f(), 8);
     EXPECT_EQ(state["ended"].text, "fatal");
+}
+
+TEST_F(ModePasses, ThePointerIsClampedToTheScreenAndItsGlyphClipped)
+{
+    game_mode = 4;
+    headless_set_pointer(500, -20, 7);
+    game_pass();
+    EXPECT_EQ(mouse_x, 319);
+    EXPECT_EQ(mouse_y, 0);
+    EXPECT_EQ(mouse_button1, 1);
+    EXPECT_EQ(mouse_button2, 0);
+
+    // At the last pixel only that pixel of the glyph can show; nothing wraps round.
+    renderer_begin_frame();
+    const std::vector<uint16_t> background(renderer_pixels(), renderer_pixels() + 320 * 240);
+    headless_set_pointer(319, 239, 0);
+    game_pass();
+    const std::vector<uint16_t>& frame = headless_last_frame();
+    int changed = 0;
+    for (size_t i = 0; i + 1 < frame.size(); ++i) {
+        changed += frame[i] != background[i] ? 1 : 0;
+    }
+    EXPECT_EQ(changed, 0);
 }

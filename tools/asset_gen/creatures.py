@@ -132,22 +132,23 @@ def _pig(step):
         c.rect(lx + dx, 19, 3, 5, PIG_DARK)
         c.rect(lx + dx, 24, 3, 2, WOOD_DARK)  # hooves
     c.rect(4, 8, 18, 6, PIG)                 # a broad flat back to ride on
-    c.ellipse(13, 14, 11, 6.5, PIG)           # round belly and rump
-    c.ellipse(22.5, 13, 4.5, 5.5, PIG)        # head
-    c.recolour_inside(PIG_DARK, lambda x, y: c.pix[x, y] == PIG and y >= 17)
-    c.rect(25, 12, 4, 5, PIG_LIGHT)           # snout
-    c.put(26, 13, PIG_DARK)
-    c.put(26, 15, PIG_DARK)
-    c.polygon([(19, 9), (20, 4), (24, 8)], PIG_DARK)  # ear
+    c.ellipse(13, 15, 11, 7, PIG)             # round belly and rump
+    c.ellipse(21, 13, 4, 5.5, PIG)            # head
+    c.recolour_inside(PIG_DARK, lambda x, y: c.pix[x, y] == PIG and y >= 18)
+    # the snout stops a column short of the edge, so the turned frame keeps all of it
+    c.rect(24, 12, 3, 5, PIG_LIGHT)
+    c.put(25, 13, PIG_DARK)
+    c.put(25, 15, PIG_DARK)
+    c.polygon([(18, 9), (19, 4), (23, 8)], PIG_DARK)  # ear
     c.rect(6, 8, 13, 3, BLOCK)                # a saddle cloth: something to ride on
     c.rect(6, 10, 13, 1, BLOCK_LIGHT)
     c.rect(2, 10, 2, 1, PIG_DARK)             # curly tail
     c.put(1, 9, PIG_DARK)
     c.put(2, 8, PIG_DARK)
     c.outline()
-    c.rect(22, 11, 1, 2, OUTLINE)             # eye
-    c.put(21, 11, WHITE)
-    c.put(23, 15, PIG_LIGHT)                  # a blush
+    c.rect(21, 11, 1, 2, OUTLINE)             # eye
+    c.put(20, 11, WHITE)
+    c.put(22, 15, PIG_LIGHT)                  # a blush
     return c
 
 
