@@ -72,17 +72,24 @@ const std::vector<ImageCase> image_cases = {
     {62, "sprites/clock.bmp", 0, 0, 32, 24},
 };
 
+// Loads one file as the game does, into its spare slot, and answers the slot.
+int load_case(const ImageCase& c)
+{
+    const int slot = spare_sprite_base + c.slot;
+    if (c.frame_w > 0) {
+        sprite_load_frames(c.file, slot, c.frame_w, c.frame_h);
+    } else {
+        sprite_load(c.file, slot);
+    }
+    return slot;
+}
+
 TEST(Assets, EveryImageLoadsWithItsSizeAndFrames)
 {
     headless_session();
     for (const ImageCase& c : image_cases) {
         SCOPED_TRACE(c.file);
-        const int slot = spare_sprite_base + c.slot;
-        if (c.frame_w > 0) {
-            sprite_load_frames(c.file, slot, c.frame_w, c.frame_h);
-        } else {
-            sprite_load(c.file, slot);
-        }
+        const int slot = load_case(c);
         SpriteInfo info{};
         ASSERT_TRUE(sprite_info(slot, info));
         EXPECT_EQ(info.width, c.width);
@@ -93,6 +100,45 @@ TEST(Assets, EveryImageLoadsWithItsSizeAndFrames)
             EXPECT_EQ(info.frames, 4);
         } else {
             EXPECT_EQ(info.frames, 1);
+        }
+    }
+}
+
+// Counts the pixels of a frame that change the plain colour under them.
+int drawn_pixels(int slot, int frame, int frame_w, int frame_h)
+{
+    const Rgb under{0, 64, 0};
+    rect_fill(0, 0, frame_w, frame_h, under.r + under.g * 256 + under.b * 65536);
+    sprite_draw_frame(slot, frame, 0, 0);
+    const uint16_t* pixels = renderer_pixels();
+    int changed = 0;
+    for (int y = 0; y < frame_h; ++y) {
+        for (int x = 0; x < frame_w; ++x) {
+            changed += pixels[y * screen_width + x] != rgb565(under) ? 1 : 0;
+        }
+    }
+    return changed;
+}
+
+TEST(Assets, EveryFrameShowsSomethingAndLeavesItsKeyClear)
+{
+    headless_session();
+    for (const ImageCase& c : image_cases) {
+        SCOPED_TRACE(c.file);
+        const int slot = load_case(c);
+        const int frames = c.frame_w > 0 ? 4 : 1;
+        const int w = c.frame_w > 0 ? c.frame_w : c.width;
+        const int h = c.frame_w > 0 ? c.frame_h : c.height;
+        for (int frame = 0; frame < frames; ++frame) {
+            const int drawn = drawn_pixels(slot, frame, w, h);
+            EXPECT_GT(drawn, 0) << "frame " << frame;
+            // only the ground, the toggle block, the belt switch and the level
+            // tile fill their cell; everything else lets the picture behind show
+            const bool fills_cell = c.slot == 10 || c.slot == 11 || c.slot == 12 ||
+                                    c.slot == 44 || c.slot == 45 || c.slot == 53;
+            if (!fills_cell) {
+                EXPECT_LT(drawn, w * h) << "frame " << frame;
+            }
         }
     }
 }
