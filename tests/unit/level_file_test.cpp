@@ -520,3 +520,73 @@ TEST_F(LevelFileTest, ASaveThatCannotOpenWritesNothing)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- shipped levels
+
+// The editor's grid for the level now loaded: each cell's tool, with the
+// walkers and coins, which the load took out of the grid, put back.
+void level_to_editor_grid()
+{
+    const float codes[] = {1, 5, 3, 4, 20, 40, 50, 21, 22, 23, 24, 25};
+    const float tools[] = {3, 6, 4, 5, 7, 8, 10, 11, 12, 13, 14, 15};
+    const int width = to_int(level_width);
+    const int height = to_int(level_height);
+    make_editor_grid(width, height);
+    for (int c = 0; c < width; c++) {
+        for (int r = 0; r < height; r++) {
+            for (int i = 0; i < 12; i++) {
+                if (tile_grid.at(c, r) == codes[i]) {
+                    editor_grid.at(c, r) = tools[i];
+                }
+            }
+        }
+    }
+    for (int i = 0; i < walkers.count(); i++) {
+        editor_grid.at(to_int(walkers[i].x / 20), to_int(walkers[i].y / 20)) = tool_walker;
+    }
+    for (int i = 0; i < coins.count(); i++) {
+        editor_grid.at(to_int(coins[i].x / 20), to_int(coins[i].y / 20)) = tool_coin;
+    }
+}
+
+TEST_F(LevelFileTest, ShippedLevelsLoadAndSurviveAnEditorSave)
+{
+    int shipped = 0;
+    for (int level = 1; level <= 6; level++) {
+        if (!fs::exists(program_dir() + "/livelli/livello" + std::to_string(level) + ".txt")) {
+            continue;
+        }
+        shipped++;
+        SCOPED_TRACE("level " + std::to_string(level));
+        forget_level();
+        custom_mode = 0;
+        level_number = static_cast<float>(level);
+        load_level();
+        EXPECT_GE(level_width, 16);
+        EXPECT_GE(level_height, 12);
+        EXPECT_EQ(level_width, std::trunc(level_width));
+        EXPECT_EQ(level_height, std::trunc(level_height));
+        EXPECT_GT(walkers.count(), 0);
+        const std::vector<std::string> loaded = grid_picture();
+        bool has_door = false;
+        for (const std::string& row : loaded) {
+            has_door = has_door || row.find('D') != std::string::npos;
+        }
+        EXPECT_TRUE(has_door) << "a level needs a door";
+        const int walker_count = walkers.count();
+        const int coin_count = coins.count();
+
+        level_to_editor_grid();
+        custom_slot = 5;
+        save_level();
+        forget_level();
+        custom_mode = 1;
+        load_level();
+        EXPECT_EQ(grid_picture(), loaded);
+        EXPECT_EQ(walkers.count(), walker_count);
+        EXPECT_EQ(coins.count(), coin_count);
+    }
+    if (shipped == 0) {
+        GTEST_SKIP() << "no built-in level files in data/livelli yet";
+    }
+}
