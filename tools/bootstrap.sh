@@ -9,7 +9,7 @@ packages=(
     build-essential cmake pkg-config
     libsdl2-dev libsdl2-mixer-dev libpng-dev zlib1g-dev
     libgtest-dev googletest
-    xvfb xauth xdotool x11-apps
+    xvfb xauth xdotool x11-apps imagemagick
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -49,10 +49,30 @@ void enter_program_folder()
     }
 }
 
+// Full screen takes the desktop's size and place first, so that the picture
+// fills the screen even where no window manager grants full screen (SDL
+// would then scale for a size the window does not have). Windowed, the
+// picture is three times its size, centred.
+void set_fullscreen(bool full)
+{
+    SDL_DisplayMode desktop;
+    const int display = std::max(SDL_GetWindowDisplayIndex(window), 0);
+    if (full && SDL_GetDesktopDisplayMode(display, &desktop) == 0) {
+        SDL_Rect bounds;
+        SDL_GetDisplayBounds(display, &bounds);
+        SDL_SetWindowPosition(window, bounds.x, bounds.y);
+        SDL_SetWindowSize(window, desktop.w, desktop.h);
+    }
+    SDL_SetWindowFullscreen(window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!full) {
+        SDL_SetWindowSize(window, screen_width * 3, screen_height * 3);
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+}
+
 void toggle_fullscreen()
 {
-    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
-    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    set_fullscreen((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) == 0);
 }
 
 int button_index(Uint8 button)
@@ -157,13 +177,17 @@ void backend_start(const RuntimeSettings& settings, const std::string& title)
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
         fail("Cannot start SDL");
     }
+    // Full screen from the start: made at the desktop's size and place, for
+    // the same reason as in set_fullscreen.
+    SDL_Rect area{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screen_width * 3, screen_height * 3};
     Uint32 flags = SDL_WINDOW_RESIZABLE;
-    if (settings.fullscreen) {
+    SDL_DisplayMode desktop;
+    if (settings.fullscreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0 && SDL_GetDisplayBounds(0, &area) == 0) {
+        area.w = desktop.w;
+        area.h = desktop.h;
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    // Windowed, the picture starts three times its size.
-    window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screen_width * 3,
-                              screen_height * 3, flags);
+    window = SDL_CreateWindow(title.c_str(), area.x, area.y, area.w, area.h, flags);
     if (window == nullptr) {
         fail("Cannot open the window");
     }

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# The desktop build in a real (virtual) X window: it opens, draws, follows the
+# mouse, and the main menu's quit button ends it with status 0.
+#   tests/sdl_window_check.sh BUILD_DIR
+# Needs xvfb-run, xauth, xdotool, xwd and ImageMagick's /usr/bin/convert.
+set -euo pipefail
+
+fail() {
+    echo "sdl_window_check: $*" >&2
+    exit 1
+}
+
+# ------------------------------------------------------------ inside the X server
+if [ "${1:-}" = "--inside" ]; then
+    work=$2
+    cd "$work"
+    touch started
+    SDL_AUDIODRIVER=dummy ./zorvina >zorvina.log 2>&1 &
+    pid=$!
+
+    window=""
+    for _ in $(seq 100); do
+        window=$(xdotool search --onlyvisible --name '^Zorvina$' 2>/dev/null | head -n 1 || true)
+        [ -n "$window" ] && break
+        kill -0 "$pid" 2>/dev/null || { cat zorvina.log; fail "the program ended before its window opened"; }
+        sleep 0.1
+    done
+    [ -n "$window" ] || fail "no window titled Zorvina"
+    # SDL may make the window again for its renderer: look for it anew.
+    sleep 1
+    window=$(xdotool search --onlyvisible --name '^Zorvina$' | head -n 1)
+
+    # Where the 320 x 240 picture lies: scaled by whole numbers, centred.
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    scale=$((WIDTH / 320 < HEIGHT / 240 ? WIDTH / 320 : HEIGHT / 240))
+    [ "$scale" -ge 1 ] || fail "window of ${WIDTH}x${HEIGHT} is smaller than the picture"
+    left=$((X + (WIDTH - 320 * scale) / 2))
+    top=$((Y + (HEIGHT - 240 * scale) / 2))
+    to_screen() { # picture x, y -> screen x, y at the middle of that pixel
+        echo "$((left + $1 * scale + scale / 2)) $((top + $2 * scale + scale / 2))"
+    }
+    shot() {
+        xwd -root -silent >"$1.xwd"
+        /usr/bin/convert "$1.xwd" "$1.png"
+    }
+
+    # shellcheck disable=SC2046
+    xdotool mousemove $(to_screen 40 40)
+    sleep 0.5
+    shot first
+    brightest=$(/usr/bin/convert first.png -format '%[fx:maxima]' info:)
+    [ "$brightest" != "0" ] || fail "the window shows only black"
+
+    # The pointer glyph follows the mouse: the picture changes with it.
+    # shellcheck disable=SC2046
+    xdotool mousemove $(to_screen 150 60)
+    sleep 0.5
+    shot second
+    if [ "$(/usr/bin/convert first.png rgb:- | md5sum)" = "$(/usr/bin/convert second.png rgb:- | md5sum)" ]; then
+        fail "moving the mouse changed nothing on the screen"
+    fi
+
+    # The quit button covers 224..287 x 160..223 of the picture.
+    # shellcheck disable=SC2046
+    xdotool mousemove $(to_screen 256 192)
+    sleep 0.3
+    xdotool mousedown 1
+    sleep 0.3
+    xdotool mouseup 1
+    for _ in $(seq 100); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        kill "$pid"
+        fail "the quit button did not end the program"
+    fi
+    status=0
+    wait "$pid" || status=$?
+    [ "$status" -eq 0 ] || { cat zorvina.log; fail "the program ended with status $status"; }
+    echo "sdl_window_check: window drawn, mouse followed, quit with status 0"
+    exit 0
+fi
+
+# ------------------------------------------------------------ outside: set up and start X
+build=$(cd "${1:?usage: sdl_window_check.sh BUILD_DIR}" && pwd)
+for file in zorvina sprites/menu.bmp fonts/font1.png; do
+    if [ ! -e "$build/$file" ]; then
+        echo "sdl_window_check: skipped, $build/$file is missing"
+        exit 77
+    fi
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$build/zorvina" "$work/"
+for folder in sprites music fonts livelli; do
+    [ -d "$build/$folder" ] && cp -r "$build/$folder" "$work/"
+done
+
+script=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
+# Another X server may take the same display number at the same moment: try
+# again, but only when the X server itself did not start.
+for attempt in 1 2 3; do
+    status=0
+    xvfb-run -a -s "-screen 0 1024x768x24" "$script" --inside "$work" || status=$?
+    [ "$status" -eq 0 ] && exit 0
+    [ -e "$work/started" ] && exit 1
+    echo "sdl_window_check: no X server on attempt $attempt" >&2
+    sleep 1
+done
+exit 1
