@@ -3,9 +3,8 @@
 // truncation or belt piece shows in the pixels read back.
 #include "core/game.h"
 #include "core/state.h"
-#include "platform/common/internal.h"
-#include "support/bmp_writer.h"
 #include "support/headless_session.h"
+#include "support/synthetic_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,111 +14,12 @@
 
 namespace {
 
-const Rgb background{16, 0, 16};
-const Rgb black{0, 0, 0};
-
-// Distinct for every slot and frame, never the colour key, never background.
-Rgb colour_of(int slot, int frame = 0)
-{
-    return Rgb{static_cast<uint8_t>(8 * ((slot * 5) % 31 + 1)), static_cast<uint8_t>(4 * slot),
-               static_cast<uint8_t>(160 + 8 * frame)};
-}
-
-using Pattern = std::function<bool(int x, int y)>; // true: coloured, false: see-through
-
-bool solid(int, int) { return true; }
-
-void load_sprite(int slot, int frame_w, int frame_h, int frames, const Pattern& pattern = solid)
-{
-    std::vector<Rgb> pixels;
-    for (int y = 0; y < frame_h; ++y) {
-        for (int x = 0; x < frame_w * frames; ++x) {
-            const int frame = x / frame_w;
-            pixels.push_back(pattern(x % frame_w, y) ? colour_of(slot, frame) : colour_key);
-        }
-    }
-    const std::string name = "sprites/draw_test_" + std::to_string(slot) + ".bmp";
-    write_bmp(headless_session() + "/" + name, frame_w * frames, frame_h, pixels);
-    if (frames > 1) {
-        sprite_load_frames(name, slot, frame_w, frame_h);
-    } else {
-        sprite_load(name, slot);
-    }
-}
-
-void load_fixture_sprites()
-{
-    for (int slot : {0, 1}) {
-        load_sprite(slot, 27, 27, 4);
-    }
-    for (int slot : {2, 3}) {
-        load_sprite(slot, 27, 27, 1);
-    }
-    for (int slot : {4, 5}) {
-        load_sprite(slot, 34, 27, 4);
-    }
-    for (int slot : {10, 11, 12, 13, 14, 20, 31, 40, 41, 44, 45, 46, 60, 62}) {
-        load_sprite(slot, 20, 20, 1);
-    }
-    // Belt ends overlap in their middle five columns, so a one-cell belt
-    // shows which end lies on top.
-    for (int slot : {42, 47}) {
-        load_sprite(slot, 20, 20, 1, [](int x, int) { return x >= 5; });
-    }
-    for (int slot : {43, 48}) {
-        load_sprite(slot, 20, 20, 1, [](int x, int) { return x < 15; });
-    }
-    for (int slot : {21, 22}) {
-        load_sprite(slot, 29, 27, 4);
-    }
-    for (int slot : {23, 24}) {
-        load_sprite(slot, 29, 29, 4);
-    }
-    load_sprite(30, 20, 20, 4);
-    // An arrow pointing right: only its right half is coloured.
-    load_sprite(54, 20, 20, 1, [](int x, int) { return x >= 10; });
-
-    write_bmp(headless_session() + "/sprites/draw_test_background.bmp", 320, 240,
-              std::vector<Rgb>(320 * 240, background));
-    background_load("sprites/draw_test_background.bmp");
-}
-
-uint16_t pixel(int x, int y)
-{
-    return renderer_pixels()[y * screen_width + x];
-}
-
-// What covers the pixel, as a readable name for failure messages.
-std::string seen(int x, int y)
-{
-    const uint16_t value = pixel(x, y);
-    if (value == rgb565(background)) {
-        return "background";
-    }
-    if (value == rgb565(black)) {
-        return "black";
-    }
-    for (int slot = 0; slot < 64; ++slot) {
-        for (int frame = 0; frame < 4; ++frame) {
-            if (value == rgb565(colour_of(slot, frame))) {
-                return "slot " + std::to_string(slot) + " frame " + std::to_string(frame);
-            }
-        }
-    }
-    return "other " + std::to_string(value);
-}
-
-std::string slot_name(int slot, int frame = 0)
-{
-    return "slot " + std::to_string(slot) + " frame " + std::to_string(frame);
-}
-
 class DrawPlay : public ::testing::Test {
 protected:
     void SetUp() override
     {
         headless_session();
-        load_fixture_sprites();
+        load_synthetic_sprites();
         walkers.items.clear();
         coins.items.clear();
         carriers.items.clear();
@@ -138,9 +38,14 @@ protected:
         clock_seconds = 0;
     }
 
+    void TearDown() override
+    {
+        font_select(0);
+    }
+
     static void draw()
     {
-        renderer_begin_frame();
+        begin_synthetic_frame();
         draw_play();
     }
 };
@@ -493,6 +398,43 @@ TEST_F(DrawPlay, NeverReadsOutsideTheGrid)
     array_dim(tile_grid, 0);
     draw();
     EXPECT_EQ(seen(37, 5), "background");
+}
+
+TEST_F(DrawPlay, TextsCentredAndTruncatedByThePlatform)
+{
+    // Glyphs are solid 5 x 9 boxes, so each text is one white box.
+    use_synthetic_font();
+    score = 1100;
+    clock_minutes = 3;
+    clock_seconds = 5;
+    camera_x = 10;
+    ScorePopup thousand;
+    thousand.x = 100;
+    thousand.y = 50;
+    thousand.text = "1000";
+    ScorePopup hundred;
+    hundred.x = 201;
+    hundred.y = 60.5f;
+    hundred.timer = 0;
+    hundred.text = "100";
+    score_popups.items = {thousand, hundred};
+    level_started = 0;
+    draw();
+    expect_pixels({
+        // "score: 1100": 55 wide, centred on 80 from 52.5, printed from 52.
+        {52, 16, "white"}, {106, 24, "white"}, {51, 16, "background"}, {107, 16, "background"},
+        {52, 15, "background"}, {52, 25, "background"},
+        // "3:5" at (220, 16), no leading zero.
+        {220, 16, "white"}, {234, 24, "white"}, {235, 16, "background"},
+        // "1000" centred on 100 less the camera: 80 to 99.
+        {80, 50, "white"}, {99, 58, "white"}, {79, 50, "background"}, {100, 50, "background"},
+        // "100" centred on 201 less the camera: 183.5, printed from 183, 60.
+        {183, 60, "white"}, {197, 68, "white"}, {182, 60, "background"}, {198, 60, "background"},
+        {183, 59, "background"},
+        // "Ready?" centred on (160, 120): from (145, 115.5), printed at (145, 115).
+        {145, 115, "white"}, {174, 123, "white"}, {144, 115, "black"}, {175, 115, "black"},
+        {145, 114, "black"}, {145, 124, "black"},
+    });
 }
 
 } // namespace

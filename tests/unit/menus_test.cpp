@@ -3,6 +3,7 @@
 #include "core/game.h"
 #include "core/state.h"
 #include "support/headless_session.h"
+#include "support/synthetic_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,79 @@ TEST_F(Menus, ScoreScreenOk)
         EXPECT_EQ(game_mode, c.mode);
         EXPECT_EQ(click_latch, c.mode == 3 ? c.latch : 1);
     }
+}
+
+struct PixelCase {
+    int x;
+    int y;
+    std::string expected;
+};
+
+class MenuPictures : public Menus {
+protected:
+    void SetUp() override
+    {
+        Menus::SetUp();
+        load_synthetic_sprites();
+        use_synthetic_font();
+        begin_synthetic_frame();
+    }
+
+    void TearDown() override
+    {
+        font_select(0);
+    }
+
+    static void expect_pixels(const std::vector<PixelCase>& cases)
+    {
+        for (const PixelCase& c : cases) {
+            EXPECT_EQ(seen(c.x, c.y), c.expected) << "at " << c.x << "," << c.y;
+        }
+    }
+};
+
+TEST_F(MenuPictures, MainMenuButtonsOverTheBackground)
+{
+    main_menu_screen();
+    expect_pixels({{32, 160, slot_name(50)}, {95, 223, slot_name(50)}, {96, 160, "background"},
+                   {128, 160, slot_name(61)}, {224, 160, slot_name(51)}, {287, 223, slot_name(51)},
+                   {31, 160, "background"}, {32, 159, "background"}});
+}
+
+TEST_F(MenuPictures, LevelSelectTilesButtonsAndLabels)
+{
+    level_select_screen();
+    expect_pixels({
+        {0, 0, slot_name(53)}, {319, 0, slot_name(53)}, {319, 239, slot_name(53)},
+        {80, 100, slot_name(52)}, {119, 139, slot_name(52)}, {239, 189, slot_name(52)},
+        {120, 100, slot_name(53)}, {80, 140, slot_name(53)},
+        // "1-1" at (88, 112), three 5-pixel glyphs; "1-6" at (208, 162).
+        {88, 112, "white"}, {102, 120, "white"}, {87, 112, slot_name(52)}, {103, 112, slot_name(52)},
+        {208, 162, "white"}, {222, 170, "white"}, {223, 162, slot_name(52)},
+        {0, 208, slot_name(55)}, {31, 239, slot_name(55)}, {32, 239, slot_name(53)},
+    });
+}
+
+TEST_F(MenuPictures, ScoreScreenFrameTextAndOk)
+{
+    const std::string yellow = "other " + std::to_string(rgb565(Rgb{255, 255, 0}));
+    const std::string red = "other " + std::to_string(rgb565(Rgb{255, 0, 0}));
+    score = 25;
+    score_screen();
+    expect_pixels({
+        {0, 0, slot_name(53)}, {63, 64, slot_name(53)},
+        {64, 64, yellow}, {65, 65, yellow}, {255, 175, yellow}, {254, 173, yellow},
+        {66, 66, red}, {253, 173, red},
+        // "punteggio: 25": 65 wide, centred on 160 from 127.5, printed from 127.
+        {127, 116, "white"}, {191, 124, "white"}, {126, 116, red}, {192, 116, red}, {127, 125, red},
+        {144, 176, slot_name(56)}, {175, 207, slot_name(56)}, {176, 207, slot_name(53)},
+    });
+
+    // With score 0 the text is "punteggio: 0", 60 wide from 130.
+    score = 0;
+    begin_synthetic_frame();
+    score_screen();
+    expect_pixels({{130, 116, "white"}, {189, 116, "white"}, {129, 116, red}, {190, 116, red}});
 }
 
 } // namespace
