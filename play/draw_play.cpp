@@ -10,9 +10,9 @@ namespace {
 // Cells the grid really holds in one dimension. The loops run over the level
 // size, but a fractional size (a width line of 16.9) must not lead the
 // neighbour reads one column past the grid.
-int grid_extent(size_t dimension, float level_size)
+int grid_extent(int dimension, float level_size)
 {
-    const int cells = tile_grid.sizes.size() == 2 ? tile_grid.sizes[dimension] : 0;
+    const int cells = tile_grid.size(dimension);
     int count = 0;
     while (count < cells && static_cast<float>(count) <= level_size - 1) {
         ++count;
