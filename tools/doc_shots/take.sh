@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Remakes the screenshots in docs/ from a built zorvina-headless:
 #   bash tools/doc_shots/take.sh BUILD_DIR
-# The play shots use the two small levels beside this script in place of
-# levels 1 and 2, so they show every kind of cell whatever the shipped levels hold.
+# The showcase and the score shot play the two small levels beside this
+# script, put in place of levels 1 and 2 in a scratch copy of data/.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -10,12 +10,13 @@ runner="$(cd "$1" && pwd)/zorvina-headless"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-cp -r "$root/data" "$work/game"
-cp "$here/showcase.txt" "$work/game/livelli/livello1.txt"
-cp "$here/quick_win.txt" "$work/game/livelli/livello2.txt"
+cp -r "$root/data" "$work/shipped"
+cp -r "$root/data" "$work/scratch"
+cp "$here/showcase.txt" "$work/scratch/livelli/livello1.txt"
+cp "$here/quick_win.txt" "$work/scratch/livelli/livello2.txt"
 
-# Menu, level select, then level 1: started, one walker sent right.
-cat > "$work/showcase.in" <<'INPUT'
+# Menu, level select, then level 1 started with one walker sent right.
+cat > "$work/tour.in" <<'INPUT'
 1 150 130 0
 10 80 170 1
 11 80 170 0
@@ -27,8 +28,24 @@ cat > "$work/showcase.in" <<'INPUT'
 32 50 110 1
 33 230 60 0
 INPUT
-"$runner" --dir "$work/game" --frames 90 --input "$work/showcase.in" \
-    --shot "5:$root/docs/menu.png" --shot "15:$root/docs/level_select.png" --shot "89:$root/docs/play.png"
+"$runner" --dir "$work/shipped" --frames 90 --input "$work/tour.in" \
+    --shot "5:$root/docs/menu.png" --shot "15:$root/docs/level_select.png"
+
+# The shipped level 1 started, its first walker sent right.
+cat > "$work/level1.in" <<'INPUT'
+1 80 170 1
+2 80 170 0
+3 100 120 1
+4 100 120 0
+6 160 120 1
+7 160 140 0
+8 70 170 1
+9 230 60 0
+INPUT
+"$runner" --dir "$work/shipped" --frames 90 --input "$work/level1.in" --shot "89:$root/docs/play.png"
+
+# Every kind of cell and creature at once.
+"$runner" --dir "$work/scratch" --frames 90 --input "$work/tour.in" --shot "89:$root/docs/play_showcase.png"
 
 # Level 2 won: the walker picks up the coin on its way to the door.
 cat > "$work/win.in" <<'INPUT'
@@ -41,4 +58,4 @@ cat > "$work/win.in" <<'INPUT'
 8 50 110 1
 9 170 190 0
 INPUT
-"$runner" --dir "$work/game" --frames 200 --input "$work/win.in" --shot "199:$root/docs/score.png"
+"$runner" --dir "$work/scratch" --frames 200 --input "$work/win.in" --shot "199:$root/docs/score.png"
