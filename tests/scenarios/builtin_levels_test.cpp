@@ -24,6 +24,7 @@ struct Solution {
 // time bonus the solution's own pace leaves, rounded down a little.
 const Solution solutions[] = {
     {1, 300, 3300},
+    {2, 720, 2300},
 };
 
 class BuiltinLevelWon : public ::testing::TestWithParam<Solution> {};
@@ -60,6 +61,7 @@ struct Blunder {
 
 const Blunder blunders[] = {
     {1, 200},
+    {2, 500},
 };
 
 class BuiltinLevelLost : public ::testing::TestWithParam<Blunder> {};
