@@ -424,6 +424,22 @@ TEST(PlayFrame, EndTestsInOrder)
     }
 }
 
+TEST(PlayFrame, LevelEndEmptiesCreaturesBeforeTheyMove)
+{
+    start_empty_level(16, 12);
+    walkers_alive = 0;
+    Carrier carrier;
+    carrier.x = 40;
+    carriers.append(carrier);
+    Enemy enemy;
+    enemy.x = 80;
+    enemies.append(enemy);
+    update_play();
+    EXPECT_EQ(game_mode, 0);
+    EXPECT_EQ(carriers.count(), 0);
+    EXPECT_EQ(enemies.count(), 0);
+}
+
 TEST(PlayFrame, PopupsOfALostLevelMakeTheNextWinWait)
 {
     start_empty_level(16, 12);
