@@ -25,6 +25,7 @@ struct Solution {
 const Solution solutions[] = {
     {1, 300, 3300},
     {2, 720, 2300},
+    {3, 1000, 2400},
 };
 
 class BuiltinLevelWon : public ::testing::TestWithParam<Solution> {};
@@ -62,6 +63,7 @@ struct Blunder {
 const Blunder blunders[] = {
     {1, 200},
     {2, 500},
+    {3, 200},
 };
 
 class BuiltinLevelLost : public ::testing::TestWithParam<Blunder> {};
