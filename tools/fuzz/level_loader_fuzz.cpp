@@ -12,24 +12,38 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 namespace {
 
+std::string program_folder;
 std::string level_path;
 
+void remove_program_folder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(program_folder, ignored);
+}
+
+// The program folder lives in memory where it can: every input is a file
+// written and read again.
 void start_once()
 {
     if (!level_path.empty()) {
         return;
     }
-    char folder[] = "/tmp/zorvina-fuzz-XXXXXX";
-    if (mkdtemp(folder) == nullptr) {
+    std::string pattern = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+    pattern += "/zorvina-fuzz-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
         std::perror("mkdtemp");
         std::abort();
     }
-    const std::string dir = folder;
+    const std::string dir = pattern;
+    program_folder = dir;
+    std::atexit(remove_program_folder);
     mkdir((dir + "/livelli").c_str(), 0755);
     mkdir((dir + "/livelli/personali").c_str(), 0755);
     headless_open(dir);
@@ -52,15 +66,16 @@ int grid_cells()
     return static_cast<int>(tile_grid.cells.size());
 }
 
-int cells_holding(float code)
+// How many cells hold each code from 0 to 50, and how many hold anything
+// else (last entry); one pass, so that the widest grids stay quick.
+std::vector<int> code_counts()
 {
-    int found = 0;
+    std::vector<int> counts(52, 0);
     for (float cell : tile_grid.cells) {
-        if (cell == code) {
-            found++;
-        }
+        const bool whole_code = cell >= 0 && cell <= 50 && cell == std::trunc(cell);
+        counts[whole_code ? static_cast<size_t>(cell) : 51]++;
     }
-    return found;
+    return counts;
 }
 
 // The grid is exactly int(level_width) x int(level_height), or has no cells
@@ -83,18 +98,19 @@ void check_grid_matches_sizes()
 void check_loaded_level()
 {
     check_grid_matches_sizes();
-    check(cells_holding(cell_walker_start) == 0, "no walker start left in the grid");
-    check(cells_holding(cell_coin_start) == 0, "no coin start left in the grid");
+    const std::vector<int> counts = code_counts();
+    check(counts[cell_walker_start] == 0, "no walker start left in the grid");
+    check(counts[cell_coin_start] == 0, "no coin start left in the grid");
     check(static_cast<float>(walkers.count()) == walkers_alive, "one walker per P");
-    check(carriers.count() == cells_holding(cell_carrier_start), "one carrier per M");
-    check(enemies.count() == cells_holding(cell_enemy_start), "one enemy per G");
-    check(hammers.count() == cells_holding(cell_hammer_start), "one hammer per H");
+    check(carriers.count() == counts[cell_carrier_start], "one carrier per M");
+    check(enemies.count() == counts[cell_enemy_start], "one enemy per G");
+    check(hammers.count() == counts[cell_hammer_start], "one hammer per H");
     check(blocks_placed == blocks_total, "every block placed");
-    check(static_cast<float>(cells_holding(cell_toggle_block)) == blocks_total, "one block per 3");
-    const float known[] = {0, 1, 3, 4, 5, 20, 21, 22, 23, 24, 25, 40, 50};
+    check(static_cast<float>(counts[cell_toggle_block]) == blocks_total, "one block per 3");
+    const int known[] = {0, 1, 3, 4, 5, 20, 21, 22, 23, 24, 25, 40, 50};
     int known_cells = 0;
-    for (float code : known) {
-        known_cells += cells_holding(code);
+    for (int code : known) {
+        known_cells += counts[static_cast<size_t>(code)];
     }
     check(known_cells == grid_cells(), "only codes a level may hold");
 }
@@ -103,7 +119,7 @@ void check_cleared_level(float width, float height)
 {
     check(level_width == width && level_height == height, "clearing keeps the sizes");
     check_grid_matches_sizes();
-    check(cells_holding(0) == grid_cells(), "clearing empties every cell");
+    check(code_counts()[0] == grid_cells(), "clearing empties every cell");
     check(walkers.count() == 0 && coins.count() == 0 && carriers.count() == 0 && enemies.count() == 0 &&
               hammers.count() == 0,
           "clearing empties the records");
