@@ -321,6 +321,21 @@ TEST_F(Editor, LeaveKeepsTheFrameGoing)
     EXPECT_EQ(editor_camera_x, 2);
 }
 
+TEST_F(Editor, LeavingWithAFreshPressHandsItToTheSetupScreen)
+{
+    click_latch = 1; // the OK press that opened the editor
+    set_pointer(140, 80, 0);
+    frame();
+    EXPECT_EQ(click_latch, 0);
+    set_pointer(140, 80, 1); // on the setup screen's width raise box
+    frame({key_leave});
+    EXPECT_EQ(game_mode, 7);
+    EXPECT_EQ(click_latch, 0) << "the editor never sets the latch";
+    setup_tab = 0;
+    custom_setup_screen();
+    EXPECT_EQ(editor_width, 17);
+}
+
 // ------------------------------------------------------------ drawing
 
 const Rgb red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, yellow{255, 255, 0};
