@@ -11,6 +11,10 @@ namespace {
 constexpr int belt_right_end_slot = 42;
 constexpr int belt_left_end_slot = 43;
 constexpr float preview_frames = 30;
+// Tools as the grid holds them, for comparing cells.
+constexpr float empty_cell = tool_eraser;
+constexpr float ground_cell = tool_ground;
+constexpr float belt_cell = tool_belt;
 
 int tool_slot(int tool)
 {
@@ -28,20 +32,25 @@ int grid_rows()
     return editor_grid.size(1);
 }
 
-int cell(int c, int r)
-{
-    return to_int(editor_grid.at(c, r));
-}
+// What drawing the cells of one column needs. The grid may be as large as
+// the setup screen allows and is drawn whole every frame, so the image slots
+// are read once per frame and the cells through their column: a column's
+// rows lie side by side, and its neighbours are there only inside the grid.
+struct ColumnView {
+    int slots[16];
+    const float* left = nullptr;
+    const float* here = nullptr;
+    const float* right = nullptr;
+};
 
 // A run of belt cells shows a left end, middle pieces and a right end; a lone
 // belt cell shows both ends, the left one on top.
-void draw_belt(int c, int r, int x, int y)
+void draw_belt(const ColumnView& view, int r, int x, int y)
 {
-    const int last = grid_columns() - 1;
-    const bool belt_left = c > 0 && cell(c - 1, r) == tool_belt;
-    const bool belt_right = c < last && cell(c + 1, r) == tool_belt;
+    const bool belt_left = view.left != nullptr && view.left[r] == belt_cell;
+    const bool belt_right = view.right != nullptr && view.right[r] == belt_cell;
     if (belt_left && belt_right) {
-        sprite_draw(tool_slot(tool_belt), x, y);
+        sprite_draw(view.slots[tool_belt], x, y);
     }
     if (!belt_right) {
         sprite_draw(belt_right_end_slot, x, y);
@@ -51,47 +60,45 @@ void draw_belt(int c, int r, int x, int y)
     }
 }
 
-void draw_cell(int c, int r, int tool, int x, int y)
+void draw_cell(const ColumnView& view, int r, int tool, int x, int y)
 {
+    const int* slots = view.slots;
     switch (tool) {
     case tool_door:
         // The door picture stands on its cell from one cell up and left.
-        sprite_draw(tool_slot(tool), x - 20, y - 20);
+        sprite_draw(slots[tool], x - 20, y - 20);
         break;
     case tool_coin:
-        sprite_draw_frame(tool_slot(tool), 0, x, y);
+        sprite_draw_frame(slots[tool], 0, x, y);
         break;
     case tool_walker:
-        sprite_draw(tool_slot(tool), x - 3, y - 7);
+        sprite_draw(slots[tool], x - 3, y - 7);
         break;
     case tool_carrier:
-        sprite_draw_frame(tool_slot(tool), 0, x - 4, y - 7);
+        sprite_draw_frame(slots[tool], 0, x - 4, y - 7);
         break;
     case tool_enemy:
-        sprite_draw_frame(tool_slot(tool), 0, x - 4, y - 9);
+        sprite_draw_frame(slots[tool], 0, x - 4, y - 9);
         break;
     case tool_ground:
-        if (r > 0 && cell(c, r - 1) == tool_ground) {
-            sprite_draw(tool_slot(tool_unselectable), x, y);
+        if (r > 0 && view.here[r - 1] == ground_cell) {
+            sprite_draw(slots[tool_unselectable], x, y);
         } else {
-            sprite_draw(tool_slot(tool_ground), x, y);
+            sprite_draw(slots[tool_ground], x, y);
         }
         break;
     case tool_belt:
-        draw_belt(c, r, x, y);
+        draw_belt(view, r, x, y);
         break;
     default:
         if (tool >= 0 && tool <= 15) {
-            sprite_draw(tool_slot(tool), x, y);
+            sprite_draw(slots[tool], x, y);
         }
         break;
     }
 }
 
-// Every cell, on screen or not: the platform clips. The grid may be as large
-// as the setup screen allows, so the work per cell is kept small: positions
-// are worked out once per row and column, and empty cells, nearly all of a
-// large grid, take a short way.
+// Every cell, on screen or not: the platform clips.
 void draw_cells()
 {
     const int columns = grid_columns();
@@ -99,20 +106,25 @@ void draw_cells()
     if (columns == 0 || rows == 0) {
         return;
     }
+    ColumnView view;
+    for (int tool = 0; tool < 16; tool++) {
+        view.slots[tool] = tool_slot(tool);
+    }
     std::vector<int> row_y(static_cast<size_t>(rows));
     for (int r = 0; r < rows; r++) {
         row_y[static_cast<size_t>(r)] = to_int(tile_size * static_cast<float>(r) - editor_camera_y);
     }
-    const int empty_slot = tool_slot(tool_eraser);
     for (int c = 0; c < columns; c++) {
+        view.left = c > 0 ? &editor_grid.at(c - 1, 0) : nullptr;
+        view.here = &editor_grid.at(c, 0);
+        view.right = c < columns - 1 ? &editor_grid.at(c + 1, 0) : nullptr;
         const int x = to_int(tile_size * static_cast<float>(c) - editor_camera_x);
-        const float* column = &editor_grid.at(c, 0); // a column's rows lie side by side
         for (int r = 0; r < rows; r++) {
             const int y = row_y[static_cast<size_t>(r)];
-            if (column[r] == 0) {
-                sprite_draw(empty_slot, x, y);
+            if (view.here[r] == empty_cell) {
+                sprite_draw(view.slots[tool_eraser], x, y);
             } else {
-                draw_cell(c, r, to_int(column[r]), x, y);
+                draw_cell(view, r, to_int(view.here[r]), x, y);
             }
         }
     }

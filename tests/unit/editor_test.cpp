@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
-#include <chrono>
+#include <ctime>
 #include <initializer_list>
 
 namespace {
@@ -524,21 +524,33 @@ TEST_F(Editor, FailedWriteLeavesTheOldLevelWhole)
 
 // ------------------------------------------------------------ cost
 
+// Processor time of this thread, so that other work on the machine does not
+// count.
+double thread_ms()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 // The whole grid is drawn every frame, so the largest one the setup screen
 // allows must still leave the frame in time. Only an optimised build without
-// sanitizers says anything about that; the best of several frames is taken so
-// that other work on the machine does not count.
+// sanitizers says anything about that; the best of several frames is taken.
 TEST_F(Editor, LargestGridFrameFitsInOneSixtieth)
 {
+    // The most work a frame can hold: every cell filled, ground under ground
+    // and belts that look at their neighbours.
     make_grid(1022, 1022);
-    editor_camera_x = 10000;
-    editor_camera_y = 10000;
+    for (int c = 0; c < 1022; c++) {
+        for (int r = 0; r < 1022; r++) {
+            editor_grid.at(c, r) = c % 3 == 0 ? 14 : 3;
+        }
+    }
     double best_ms = 1e9;
-    for (int i = 0; i < 10; i++) {
-        const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 30; i++) {
+        const double start = thread_ms();
         draw_frame();
-        const auto end = std::chrono::steady_clock::now();
-        best_ms = std::min(best_ms, std::chrono::duration<double, std::milli>(end - start).count());
+        best_ms = std::min(best_ms, thread_ms() - start);
     }
     RecordProperty("largest_grid_frame_ms", std::to_string(best_ms));
     std::printf("largest grid (1022 x 1022) editor frame: %.2f ms\n", best_ms);
