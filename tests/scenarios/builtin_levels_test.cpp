@@ -26,6 +26,7 @@ const Solution solutions[] = {
     {1, 300, 3300},
     {2, 720, 2300},
     {3, 1000, 2400},
+    {4, 1420, 2600},
 };
 
 class BuiltinLevelWon : public ::testing::TestWithParam<Solution> {};
@@ -64,6 +65,7 @@ const Blunder blunders[] = {
     {1, 200},
     {2, 500},
     {3, 200},
+    {4, 700},
 };
 
 class BuiltinLevelLost : public ::testing::TestWithParam<Blunder> {};
