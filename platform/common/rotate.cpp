@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -47,7 +48,7 @@ void draw_quarter_turns(const Surface& image, int quarters, int x, int y)
 
 void draw_turned(const Surface& image, double degrees, int x, int y)
 {
-    const double radians = degrees * (M_PI / 180.0);
+    const double radians = degrees * (std::numbers::pi / 180.0);
     const double c = std::cos(radians);
     const double s = std::sin(radians);
     const double w = image.width;

@@ -149,7 +149,7 @@ void wait_for_frame()
         }
         const Uint64 left_ms = (next_deadline - now) * 1000 / frequency;
         // Sleep while there is time to spare, then yield for the last bit.
-        SDL_Delay(left_ms > 2 ? static_cast<Uint32>(left_ms - 1) : 0);
+        SDL_Delay(left_ms >= 2 ? static_cast<Uint32>(left_ms - 1) : 0);
     }
     next_deadline += frame_period;
 }

@@ -1,6 +1,7 @@
 // Image files the renderer reads: every BMP layout it accepts and PNG colour
 // types decode to the same pixels; malformed, truncated and oversized files
 // leave the slot empty without a crash.
+#include "platform/common/image_decode.h"
 #include "platform/common/internal.h"
 #include "platform/platform.h"
 #include "support/bmp_writer.h"
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstdint>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -332,6 +334,46 @@ TEST(RendererImages, PngAlphaAndMissingFiles)
     EXPECT_NE(output.find("no_such_file.bmp"), std::string::npos);
     SpriteInfo sprite{};
     EXPECT_FALSE(sprite_info(90, sprite));
+}
+
+TEST(RendererImages, RandomlyDamagedFilesDecodeOrFailCleanly)
+{
+    // Seeded, so a failure repeats; run under the sanitizers it also proves
+    // that no damaged header makes a decoder read or write outside its bytes.
+    const std::vector<std::string> originals = {
+        sample_bmp(Layout::bgr24),     sample_bmp(Layout::bgr24_top_down), sample_bmp(Layout::core24),
+        sample_bmp(Layout::bgrx32),    sample_bmp(Layout::rgbx32_masks),   sample_bmp(Layout::paletted8),
+        sample_png(PNG_COLOR_TYPE_RGB), sample_png(PNG_COLOR_TYPE_RGB_ALPHA), sample_png(PNG_COLOR_TYPE_PALETTE),
+    };
+    std::mt19937 random(20261214);
+    int decoded = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::string bytes = originals[round % originals.size()];
+        const int changes = 1 + static_cast<int>(random() % 4);
+        for (int i = 0; i < changes; ++i) {
+            const size_t at = random() % bytes.size();
+            switch (random() % 4) {
+            case 0: bytes[at] = static_cast<char>(random()); break;
+            case 1: bytes[at] = static_cast<char>(0xff); break;
+            case 2: bytes[at] ^= static_cast<char>(1u << (random() % 8)); break;
+            default: bytes.resize(at + 1); break;
+            }
+        }
+        const std::vector<uint8_t> data(bytes.begin(), bytes.end());
+        DecodedImage image;
+        if (decode_image(data, image)) {
+            ++decoded;
+            ASSERT_GE(image.width, 1);
+            ASSERT_GE(image.height, 1);
+            ASSERT_LE(image.width, max_image_side);
+            ASSERT_LE(image.height, max_image_side);
+            ASSERT_EQ(image.pixels.size(), static_cast<size_t>(image.width) * image.height);
+        } else {
+            ASSERT_TRUE(image.pixels.empty());
+        }
+    }
+    // Many damages only touch colours: those files still decode.
+    EXPECT_GT(decoded, 1000);
 }
 
 } // namespace
