@@ -27,6 +27,7 @@ const Solution solutions[] = {
     {2, 720, 2300},
     {3, 1000, 2400},
     {4, 1420, 2600},
+    {5, 1270, 2500},
 };
 
 class BuiltinLevelWon : public ::testing::TestWithParam<Solution> {};
@@ -66,6 +67,7 @@ const Blunder blunders[] = {
     {2, 500},
     {3, 200},
     {4, 700},
+    {5, 300},
 };
 
 class BuiltinLevelLost : public ::testing::TestWithParam<Blunder> {};
