@@ -333,6 +333,25 @@ TEST_F(WalkersTest, FallsOutBelowTheLevel)
     }
 }
 
+TEST_F(WalkersTest, FractionalLevelSizesLetProbesPastTheGridFindNothing)
+{
+    // A level file may give 10.5 x 6.5: the grid has 10 x 6 cells, but the
+    // bounds let the walker reach column 10 and row 6 with its probes.
+    level_width = 10.5f;
+    level_height = 6.5f;
+    for (int c = 0; c < level_w; c++) {
+        cell(c, level_h - 1, cell_empty);
+    }
+    add_walker(189, 109, 1);
+    frames(1);
+    ASSERT_EQ(walkers.count(), 1);
+    EXPECT_EQ(first().x, 189.5f); // column 10 holds no wall
+    EXPECT_EQ(first().dir, 0);    // row 6 holds no floor
+    EXPECT_EQ(first().vy, 0.5f);
+    frames(1);
+    EXPECT_EQ(walkers.count(), 0);
+}
+
 // ---------------------------------------------------------------- doors
 
 TEST_F(WalkersTest, SavedAtADoorBeforeAnythingElse)
