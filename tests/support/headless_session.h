@@ -4,6 +4,6 @@
 #include <string>
 
 // Opens the platform on first use, with a fresh copy of data/ as the program
-// folder, and answers that folder. Tests that draw or touch files in-process
-// call this first instead of headless_open, which may run once per process.
+// folder, and answers that folder. Another test may open the platform again
+// on a folder of its own, so name files here by their full path.
 const std::string& headless_session();

@@ -18,9 +18,13 @@ bool solid(int, int)
     return true;
 }
 
-void write_picture(const std::string& name, int width, int height, const std::vector<Rgb>& pixels)
+// Answers the picture's full path: other tests may move the working folder
+// by opening the platform on a folder of their own.
+std::string write_picture(const std::string& name, int width, int height, const std::vector<Rgb>& pixels)
 {
-    write_bmp(headless_session() + "/" + name, width, height, pixels);
+    const std::string path = headless_session() + "/" + name;
+    write_bmp(path, width, height, pixels);
+    return path;
 }
 
 } // namespace
@@ -40,12 +44,12 @@ void load_synthetic_sprite(int slot, int frame_w, int frame_h, int frames, const
             pixels.push_back(pattern(x % frame_w, y) ? synthetic_colour(slot, frame) : colour_key);
         }
     }
-    const std::string name = "sprites/synthetic_" + std::to_string(slot) + ".bmp";
-    write_picture(name, frame_w * frames, frame_h, pixels);
+    const std::string path =
+        write_picture("sprites/synthetic_" + std::to_string(slot) + ".bmp", frame_w * frames, frame_h, pixels);
     if (frames > 1) {
-        sprite_load_frames(name, slot, frame_w, frame_h);
+        sprite_load_frames(path, slot, frame_w, frame_h);
     } else {
-        sprite_load(name, slot);
+        sprite_load(path, slot);
     }
 }
 
@@ -87,14 +91,13 @@ void use_synthetic_font()
 {
     const int width = 16 * synthetic_glyph_width;
     const int height = 16 * synthetic_glyph_height;
-    write_picture("fonts/synthetic_font.bmp", width, height, std::vector<Rgb>(width * height, white));
-    font_load("fonts/synthetic_font.bmp", 1);
+    font_load(write_picture("fonts/synthetic_font.bmp", width, height, std::vector<Rgb>(width * height, white)), 1);
     font_select(1);
 }
 
 void begin_synthetic_frame()
 {
-    background_load("sprites/synthetic_background.bmp");
+    background_load(headless_session() + "/sprites/synthetic_background.bmp");
     renderer_begin_frame();
 }
 
