@@ -28,6 +28,7 @@ const Solution solutions[] = {
     {3, 1000, 2400},
     {4, 1420, 2600},
     {5, 1270, 2500},
+    {6, 3660, 3700},
 };
 
 class BuiltinLevelWon : public ::testing::TestWithParam<Solution> {};
@@ -68,6 +69,7 @@ const Blunder blunders[] = {
     {3, 200},
     {4, 700},
     {5, 300},
+    {6, 1000},
 };
 
 class BuiltinLevelLost : public ::testing::TestWithParam<Blunder> {};
