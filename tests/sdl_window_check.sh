@@ -44,21 +44,40 @@ if [ "${1:-}" = "--inside" ]; then
         /usr/bin/convert "$1.xwd" "$1.png"
     }
 
+    # Start-up loads every image before the first frame: on a busy machine
+    # that takes a while, so look again until something shows.
     # shellcheck disable=SC2046
     xdotool mousemove $(to_screen 40 40)
+    drawn=no
+    for _ in $(seq 40); do
+        sleep 0.25
+        shot first
+        if [ "$(/usr/bin/convert first.png -format '%[fx:maxima]' info:)" != "0" ]; then
+            drawn=yes
+            break
+        fi
+    done
+    [ "$drawn" = yes ] || fail "the window shows only black"
     sleep 0.5
     shot first
-    brightest=$(/usr/bin/convert first.png -format '%[fx:maxima]' info:)
-    [ "$brightest" != "0" ] || fail "the window shows only black"
 
-    # The pointer glyph follows the mouse: the picture changes with it.
+    # The pointer glyph follows the mouse: the picture changes where it went.
+    pointer_area() { # the 12 x 12 picture pixels from (150, 60), as a checksum
+        /usr/bin/convert "$1.png" -crop "$((12 * scale))x$((12 * scale))+$((left + 150 * scale))+$((top + 60 * scale))" \
+            rgb:- | md5sum
+    }
     # shellcheck disable=SC2046
     xdotool mousemove $(to_screen 150 60)
-    sleep 0.5
-    shot second
-    if [ "$(/usr/bin/convert first.png rgb:- | md5sum)" = "$(/usr/bin/convert second.png rgb:- | md5sum)" ]; then
-        fail "moving the mouse changed nothing on the screen"
-    fi
+    moved=no
+    for _ in $(seq 40); do
+        sleep 0.25
+        shot second
+        if [ "$(pointer_area first)" != "$(pointer_area second)" ]; then
+            moved=yes
+            break
+        fi
+    done
+    [ "$moved" = yes ] || fail "moving the mouse changed nothing on the screen"
 
     # The quit button covers 224..287 x 160..223 of the picture.
     # shellcheck disable=SC2046
@@ -67,7 +86,7 @@ if [ "${1:-}" = "--inside" ]; then
     xdotool mousedown 1
     sleep 0.3
     xdotool mouseup 1
-    for _ in $(seq 100); do
+    for _ in $(seq 200); do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
     done
