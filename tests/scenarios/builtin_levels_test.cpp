@@ -23,7 +23,7 @@ struct Solution {
 // Each minimum is 1000 per walker, 100 per coin the solution takes, and the
 // time bonus the solution's own pace leaves, rounded down a little.
 const Solution solutions[] = {
-    {1, 300, 3300},
+    {1, 380, 3300},
     {2, 720, 2300},
     {3, 1000, 2400},
     {4, 1420, 2600},
