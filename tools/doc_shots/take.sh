@@ -59,3 +59,19 @@ cat > "$work/win.in" <<'INPUT'
 9 170 190 0
 INPUT
 "$runner" --dir "$work/scratch" --frames 200 --input "$work/win.in" --shot "199:$root/docs/score.png"
+
+# Each shipped level as it opens, "Ready?" still showing. The level select's
+# buttons stand three to a row, 60 pixels apart.
+for level in 1 2 3 4 5 6; do
+    x=$(( 60 * ((level - 1) % 3 + 1) + 40 ))
+    y=$(( level <= 3 ? 120 : 170 ))
+    cat > "$work/open$level.in" <<INPUT
+1 64 192 1
+2 64 192 0
+3 $x $y 1
+4 $x $y 0
+5 200 130 0
+INPUT
+    "$runner" --dir "$work/shipped" --frames 7 --input "$work/open$level.in" \
+        --shot "6:$root/docs/level$level.png"
+done
