@@ -24,7 +24,7 @@ struct Solution {
 // time bonus the solution's own pace leaves, rounded down a little.
 const Solution solutions[] = {
     {1, 380, 3300},
-    {2, 720, 2300},
+    {2, 830, 2300},
     {3, 1000, 2400},
     {4, 1420, 2600},
     {5, 1270, 2500},
