@@ -19,6 +19,11 @@ void put_number(std::string& out, float value)
         out += value < 0 ? "\"-inf\"" : "\"inf\"";
         return;
     }
+    // A reader that keeps "-0" as the integer 0 would lose the sign.
+    if (value == 0 && std::signbit(value)) {
+        out += "-0.0";
+        return;
+    }
     // Shortest digits that read back as the same float.
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);

@@ -45,12 +45,12 @@ bool sound_loaded(int slot)
 
 void sound_play(int slot, float pan, float volume)
 {
-    const float applied = clamp_volume(volume);
-    const float side = std::isnan(pan) ? 0 : pan;
-    backend_trace("sound_play " + std::to_string(slot) + " " + exact_float_text(side) + " "
-                  + exact_float_text(applied));
+    // The trace gives the call as the game made it; the clamped volume is
+    // what is played.
+    backend_trace("sound_play " + std::to_string(slot) + " " + exact_float_text(pan) + " "
+                  + exact_float_text(volume));
     if (sound_loaded(slot)) {
-        backend_sound_play(slot, side, applied);
+        backend_sound_play(slot, std::isnan(pan) ? 0 : pan, clamp_volume(volume));
     }
 }
 
@@ -84,6 +84,6 @@ void music_volume_set(float volume)
     }
     music_volume_known = true;
     music_volume_applied = applied;
-    backend_trace("music_volume_set " + exact_float_text(applied));
+    backend_trace("music_volume_set " + exact_float_text(volume));
     backend_music_volume(applied);
 }

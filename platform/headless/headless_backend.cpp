@@ -89,14 +89,16 @@ void backend_present(const uint16_t* pixels)
     }
     last_frame.assign(pixels, pixels + last_frame.size());
     ++passes;
-    if (config.frames > 0 && passes >= config.frames) {
-        files_close_all();
-        finish("frames", 0);
-    }
 }
 
 MouseState backend_mouse()
 {
+    // The pass count runs out only when another pass would begin: a program
+    // that quits after its last allowed pass has ended by quitting.
+    if (config.frames > 0 && passes >= config.frames) {
+        files_close_all();
+        finish("frames", 0);
+    }
     const InputLine& input = current_input();
     return MouseState{input.x, input.y, input.button1, 0};
 }

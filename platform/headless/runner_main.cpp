@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -45,18 +46,25 @@ bool parse_count(const std::string& word, int& value)
     return true;
 }
 
-// A signed whole number, the entire word.
-bool parse_int(const std::string& word, int& value)
+// A pointer position: a signed whole number, the entire word. Any position
+// off the screen is clamped by mouse_state, so one too large for an int is
+// held at the int's end instead of being refused.
+bool parse_position(const std::string& word, int& value)
 {
-    if (!word.empty() && word[0] == '-') {
-        int magnitude = 0;
-        if (!parse_count(word.substr(1), magnitude)) {
+    const bool negative = !word.empty() && word[0] == '-';
+    const std::string digits = negative ? word.substr(1) : word;
+    if (digits.empty()) {
+        return false;
+    }
+    long long magnitude = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') {
             return false;
         }
-        value = -magnitude;
-        return true;
+        magnitude = std::min(magnitude * 10 + (c - '0'), static_cast<long long>(INT_MAX));
     }
-    return parse_count(word, value);
+    value = static_cast<int>(negative ? -magnitude : magnitude);
+    return true;
 }
 
 // The run changes into the program's folder, so every other path is made absolute first.
@@ -87,16 +95,17 @@ std::vector<InputLine> read_input(const std::string& file)
             text.pop_back();
         }
         std::istringstream words(text);
+        // A word starting with '#' begins a comment to the end of the line.
         std::vector<std::string> parts;
-        for (std::string word; words >> word;) {
+        for (std::string word; words >> word && word[0] != '#';) {
             parts.push_back(word);
         }
-        if (parts.empty() || parts[0][0] == '#') {
+        if (parts.empty()) {
             continue;
         }
         InputLine line;
-        bool ok = parts.size() >= 4 && parse_count(parts[0], line.pass) && parse_int(parts[1], line.x)
-                  && parse_int(parts[2], line.y) && parse_count(parts[3], line.button1) && line.button1 <= 1;
+        bool ok = parts.size() >= 4 && parse_count(parts[0], line.pass) && parse_position(parts[1], line.x)
+                  && parse_position(parts[2], line.y) && parse_count(parts[3], line.button1) && line.button1 <= 1;
         for (size_t k = 4; ok && k < parts.size(); ++k) {
             int key = 0;
             ok = parse_count(parts[k], key);
@@ -115,6 +124,16 @@ std::vector<InputLine> read_input(const std::string& file)
     return lines;
 }
 
+bool takes_value(const std::string& option)
+{
+    for (const char* known : {"--dir", "--frames", "--input", "--dump", "--trace", "--shot"}) {
+        if (option == known) {
+            return true;
+        }
+    }
+    return false;
+}
+
 RunnerConfig parse_arguments(int argc, char** argv)
 {
     RunnerConfig config;
@@ -122,14 +141,19 @@ RunnerConfig parse_arguments(int argc, char** argv)
     config.dump = state_json;
     bool have_dir = false;
     for (int i = 1; i < argc; ++i) {
-        const std::string option = argv[i];
-        if (i + 1 >= argc) {
-            bad_arguments(option == "--dir" || option == "--frames" || option == "--input" || option == "--dump"
-                        || option == "--trace" || option == "--shot"
-                    ? option + " needs a value"
-                    : "unknown argument " + option);
+        // "--option value" or "--option=value".
+        std::string option = argv[i];
+        std::string value;
+        const size_t equals = option.find('=');
+        if (option.rfind("--", 0) == 0 && equals != std::string::npos) {
+            value = option.substr(equals + 1);
+            option.resize(equals);
+        } else if (i + 1 < argc) {
+            value = argv[++i];
         }
-        const std::string value = argv[++i];
+        if (value.empty()) {
+            bad_arguments(takes_value(option) ? option + " needs a value" : "unknown argument " + option);
+        }
         if (option == "--dir") {
             config.dir = absolute(value);
             have_dir = true;

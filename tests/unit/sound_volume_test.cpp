@@ -1,5 +1,5 @@
-// Sound and music calls as the trace records them: clamped volumes and a
-// music volume applied only when it changes.
+// Sound and music calls as the trace records them: volumes as the game gave
+// them, and a music volume applied only when its clamped value changes.
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "support/headless_session.h"
@@ -56,7 +56,7 @@ TEST_F(SoundVolume, PlayAndStopForgetTheLastVolume)
                            "music_volume_set 0.5", "music_stop", "music_volume_set 0.5"}));
 }
 
-TEST_F(SoundVolume, VolumesOutsideZeroToOneAreClamped)
+TEST_F(SoundVolume, VolumesOutsideZeroToOneAreTracedAsGivenAndAppliedClamped)
 {
     sound_play(1, 0, 1.5f);
     sound_play(2, 0, -0.25f);
@@ -64,9 +64,12 @@ TEST_F(SoundVolume, VolumesOutsideZeroToOneAreClamped)
     sound_play(3, 0, 0.4f);
     music_stop();
     music_volume_set(2);
-    music_volume_set(1); // the volume already applied
+    music_volume_set(1); // clamped, 2 applied 1 already
     music_volume_set(NAN);
-    music_volume_set(0);
-    EXPECT_EQ(calls(), (std::vector<std::string>{"sound_play 1 0 1", "sound_play 2 0 0", "sound_play 3 0 0",
-                           "sound_play 3 0 0.4", "music_stop", "music_volume_set 1", "music_volume_set 0"}));
+    music_volume_set(0); // no number is silence, as 0 is
+    music_volume_set(-7.4505806e-08f);
+    music_volume_set(0.5f);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"sound_play 1 0 1.5", "sound_play 2 0 -0.25", "sound_play 3 0 nan",
+                           "sound_play 3 0 0.4", "music_stop", "music_volume_set 2", "music_volume_set nan",
+                           "music_volume_set 0.5"}));
 }
