@@ -15,7 +15,10 @@ if [ "${1:-}" = "--inside" ]; then
     work=$2
     cd "$work"
     touch started
-    SDL_AUDIODRIVER=dummy ./zorvina >zorvina.log 2>&1 &
+    # In a sanitizer build, the system libraries SDL loads (D-Bus, the GL
+    # driver) keep memory past the end; leaks of our own code are the unit
+    # tests' to find.
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dummy ./zorvina >zorvina.log 2>&1 &
     pid=$!
 
     window=""
