@@ -41,23 +41,7 @@ RunResult run_script(const std::string& script, int frames, const std::string& d
     return run_headless(options);
 }
 
-TEST(ScreenRuns, ScoreScreenOkAfterABuiltinLevelLeadsToTheLevelSelect)
-{
-    // Level 1's stored solution reaches the score screen before pass 300.
-    std::string script = read_file(std::string(ZORVINA_FIXTURES_DIR) + "/../levels/level1.input");
-    script += "\n300 150 190 1\n302 150 190 0\n";
-    const RunResult run = run_script(script, 304);
-    ASSERT_EQ(run.exit_status, 0) << run.output;
-    EXPECT_EQ(run.dump["game_mode"].f(), -1);
-    EXPECT_EQ(run.dump["custom_mode"].f(), 0);
-    EXPECT_EQ(run.dump["level_number"].f(), 1);
-    EXPECT_GT(run.dump["score"].f(), 0);
-
-    // The won level stopped its music once, in the pass of mode 2.
-    EXPECT_EQ(trace_lines(run.trace, "music_stop").size(), 1u) << run.trace;
-}
-
-// A custom level won by one walker sent right to a door four cells away.
+// A level won by one walker sent right to a door four cells away.
 std::string one_walker_level()
 {
     std::string text = "16\r\n12\r\n";
@@ -68,6 +52,40 @@ std::string one_walker_level()
     text += std::string(16, '1') + "\r\n";
     text += std::string(16, '1') + "\r\n";
     return text;
+}
+
+// Play, level 1, "Ready?", the walker sent right; after the win, OK.
+const char* const builtin_win_script = R"(
+1 64 192 1
+2 64 192 0
+3 100 120 1
+4 100 120 0
+6 160 120 1
+7 160 120 0
+9 70 190 1
+10 70 190 0
+400 150 190 1
+402 150 190 0
+)";
+
+TEST(ScreenRuns, ScoreScreenOkAfterABuiltinLevelLeadsToTheLevelSelect)
+{
+    const std::string dir = make_game_dir();
+    write_file(dir + "/livelli/livello1.txt", one_walker_level());
+
+    const RunResult won = run_script(builtin_win_script, 400, dir);
+    ASSERT_EQ(won.exit_status, 0) << won.output;
+    EXPECT_EQ(won.dump["game_mode"].f(), 3);
+    EXPECT_GE(won.dump["score"].f(), 1000);
+    // The won level stopped its music once, in the pass of mode 2.
+    EXPECT_EQ(trace_lines(won.trace, "music_stop").size(), 1u) << won.trace;
+
+    const RunResult run = run_script(builtin_win_script, 404, dir);
+    ASSERT_EQ(run.exit_status, 0) << run.output;
+    EXPECT_EQ(run.dump["game_mode"].f(), -1);
+    EXPECT_EQ(run.dump["custom_mode"].f(), 0);
+    EXPECT_EQ(run.dump["level_number"].f(), 1);
+    EXPECT_EQ(run.dump["click_latch"].f(), 0);
 }
 
 // Main menu's editor button; on the MAKE page the width raised to 17; the
