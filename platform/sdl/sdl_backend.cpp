@@ -147,9 +147,10 @@ void wait_for_frame()
         if (now >= next_deadline) {
             break;
         }
+        // Sleep, never spin: waking a fraction of a millisecond late costs
+        // nothing, since the next deadline keeps the frames' own rhythm.
         const Uint64 left_ms = (next_deadline - now) * 1000 / frequency;
-        // Sleep while there is time to spare, then yield for the last bit.
-        SDL_Delay(left_ms >= 2 ? static_cast<Uint32>(left_ms - 1) : 0);
+        SDL_Delay(left_ms > 0 ? static_cast<Uint32>(left_ms) : 1);
     }
     next_deadline += frame_period;
 }
