@@ -10,20 +10,6 @@ void fatal_error(int code)
     program_end();
 }
 
-int to_int(float value)
-{
-    if (std::isnan(value)) {
-        return 0;
-    }
-    if (value >= 2147483520.0f) {
-        return INT_MAX;
-    }
-    if (value <= -2147483648.0f) {
-        return INT_MIN;
-    }
-    return static_cast<int>(value);
-}
-
 const float tile_size = 20;
 const float world_number = 1;
 

@@ -5,6 +5,7 @@
 
 #include "platform/platform.h"
 
+#include <climits>
 #include <new>
 #include <string>
 #include <vector>
@@ -261,5 +262,18 @@ extern RecordArray<ScorePopup> score_popups;
 // ---------------------------------------------------------------- numbers
 
 // Truncation toward zero, the only way a game number becomes a whole one.
-// Values beyond the int range saturate instead of being undefined.
-int to_int(float value);
+// Values beyond the int range saturate instead of being undefined. Inline:
+// the editor and the play screen call it for every cell of the grid.
+inline int to_int(float value)
+{
+    if (value != value) { // NaN
+        return 0;
+    }
+    if (value >= 2147483520.0f) {
+        return INT_MAX;
+    }
+    if (value <= -2147483648.0f) {
+        return INT_MIN;
+    }
+    return static_cast<int>(value);
+}

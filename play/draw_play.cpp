@@ -62,13 +62,22 @@ void draw_cells()
 {
     const int columns = grid_extent(0, level_width);
     const int rows = grid_extent(1, level_height);
+    if (rows == 0) {
+        return;
+    }
+    // Every cell is visited every frame, and a level may hold a million: a
+    // column's cells lie side by side, and an empty cell draws nothing.
     for (int col = 0; col < columns; ++col) {
+        const float* column = &tile_grid.at(col, 0);
         for (int row = 0; row < rows; ++row) {
-            const float code = tile_grid.at(col, row);
+            const float code = column[row];
+            if (holds(code, cell_empty)) {
+                continue;
+            }
             const float x = static_cast<float>(col) * tile_size - camera_x;
             const float y = static_cast<float>(row) * tile_size - camera_y;
             if (holds(code, cell_ground)) {
-                const bool ground_above = row > 0 && holds(tile_grid.at(col, row - 1), cell_ground);
+                const bool ground_above = row > 0 && holds(column[row - 1], cell_ground);
                 draw_at(ground_above ? 10 : 11, x, y);
             } else if (holds(code, cell_toggle_block)) {
                 draw_at(12, x, y);

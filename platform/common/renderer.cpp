@@ -148,7 +148,8 @@ void rect_fill(int x, int y, int w, int h, int colour)
 // products keep lines between far-away ends exact.
 static int64_t line_minor(int64_t minor_start, int64_t minor_delta, int64_t major_delta, int64_t t)
 {
-    if (major_delta == 0) {
+    // Across or down the screen, as the grid lines are: no division needed.
+    if (major_delta == 0 || minor_delta == 0) {
         return minor_start;
     }
     const __int128 numerator = static_cast<__int128>(2) * t * minor_delta + major_delta;
@@ -162,6 +163,12 @@ static int64_t line_minor(int64_t minor_start, int64_t minor_delta, int64_t majo
 
 void line_draw(int x1, int y1, int x2, int y2, int colour)
 {
+    // A line whose bounding box misses the screen draws nothing: the editor
+    // hands over a line per column and row of its grid, most of them off it.
+    if (std::max(x1, x2) < 0 || std::min(x1, x2) >= screen_width || std::max(y1, y2) < 0 ||
+        std::min(y1, y2) >= screen_height) {
+        return;
+    }
     const uint16_t pixel = rgb565(static_cast<uint32_t>(colour));
     int64_t ax = x1;
     int64_t ay = y1;

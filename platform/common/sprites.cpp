@@ -18,6 +18,16 @@ bool slot_valid(int slot)
 
 }  // namespace
 
+// True when a w x h picture at (x, y) has no pixel on the screen. The editor
+// and the play screen hand over every cell of a grid of up to a million
+// cells each frame, nearly all of them off the screen: this answer must come
+// before any other work.
+static bool off_screen(int x, int y, int w, int h)
+{
+    return x >= screen_width || y >= screen_height || static_cast<int64_t>(x) + w <= 0 ||
+           static_cast<int64_t>(y) + h <= 0;
+}
+
 const Sprite* sprite_slot(int slot)
 {
     if (!slot_valid(slot) || sprites[slot].image.empty()) {
@@ -76,8 +86,11 @@ bool sprite_info(int slot, SpriteInfo& info)
 
 void sprite_draw(int slot, int x, int y)
 {
+    if (x >= screen_width || y >= screen_height) {
+        return;
+    }
     const Sprite* sprite = sprite_slot(slot);
-    if (sprite == nullptr) {
+    if (sprite == nullptr || off_screen(x, y, sprite->image.width, sprite->image.height)) {
         return;
     }
     surface_blit(sprite->image, 0, 0, sprite->image.width, sprite->image.height, x, y);
@@ -85,8 +98,12 @@ void sprite_draw(int slot, int x, int y)
 
 void sprite_draw_frame(int slot, int frame, int x, int y)
 {
+    if (x >= screen_width || y >= screen_height) {
+        return;
+    }
     const Sprite* sprite = sprite_slot(slot);
-    if (sprite == nullptr || frame < 0 || frame >= sprite->frames) {
+    if (sprite == nullptr || frame < 0 || frame >= sprite->frames ||
+        off_screen(x, y, sprite->frame_width, sprite->frame_height)) {
         return;
     }
     // Frames run left to right, then on to the next row of the strip.
