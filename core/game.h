@@ -7,6 +7,9 @@
 [[noreturn]] void game_entry(int argc, char** argv);
 // Start-up, then the mode loop until the player quits.
 void game_main();
+// The start-up alone: every image, sound and the font loaded, the tool table
+// filled, the volumes set. Tools that run passes themselves call it once.
+void game_start();
 // One pass of the mode loop: pointer, the current mode's work, pointer glyph,
 // frame shown.
 void game_pass();

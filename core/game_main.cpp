@@ -117,7 +117,7 @@ void game_pass()
     screen_show();
 }
 
-void game_main()
+void game_start()
 {
     // Play and the editor leave on the very combination the platform would
     // otherwise quit on.
@@ -144,7 +144,11 @@ void game_main()
     music_volume = 1;
     sound_volume = 1;
     font_select(0);
+}
 
+void game_main()
+{
+    game_start();
     while (quit_requested == 0) {
         game_pass();
     }
