@@ -6,6 +6,10 @@
 
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +59,11 @@ const InputLine& current_input()
     // Nothing of the process is needed past this point; ending without the
     // exit handlers also keeps a test's forked child from tidying up for its parent.
     std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+    // _exit skips the exit handlers, where the leak check would run: a run
+    // under AddressSanitizer checks for leaks here, and fails if it finds one.
+    __lsan_do_leak_check();
+#endif
     ::_exit(status);
 }
 
