@@ -269,4 +269,51 @@ TEST(ScreenRuns, EditorToolKeysSaveAndLeaveThroughTheTrace)
                   + "\r\n");
 }
 
+std::string press_at(int pass, int x, int y)
+{
+    const std::string where = " " + std::to_string(x) + " " + std::to_string(y);
+    return std::to_string(pass) + where + " 1\n" + std::to_string(pass + 1) + where + " 0\n";
+}
+
+TEST(ScreenRuns, SmallerGridAfterAScrolledLargerOneStaysInsideTheGrid)
+{
+    // A 20 x 14 grid scrolled to its far corner, then left for the setup
+    // screen, made 16 x 12 and painted at the screen's far corner.
+    std::string script = press_at(2, 150, 190);
+    for (int pass : {5, 8, 11, 14}) {
+        script += press_at(pass, 140, 80);
+    }
+    for (int pass : {17, 20}) {
+        script += press_at(pass, 240, 80);
+    }
+    script += press_at(23, 300, 220);
+    script += "26 0 0 0 205 208\n80 0 0 0\n82 0 0 0 1\n83 0 0 0\n";
+    for (int pass : {85, 88, 91, 94}) {
+        script += press_at(pass, 140, 150);
+    }
+    for (int pass : {97, 100}) {
+        script += press_at(pass, 240, 150);
+    }
+    script += press_at(103, 300, 220);
+    script += "106 319 239 0 54\n107 319 239 0\n108 319 239 1\n109 319 239 0\n";
+
+    const RunResult scrolled = run_script(script, 82);
+    ASSERT_EQ(scrolled.exit_status, 0) << scrolled.output;
+    EXPECT_EQ(scrolled.dump["editor_width"].f(), 20);
+    EXPECT_EQ(scrolled.dump["editor_height"].f(), 14);
+    EXPECT_EQ(scrolled.dump["editor_camera_x"].f(), 80);
+    EXPECT_EQ(scrolled.dump["editor_camera_y"].f(), 40);
+
+    const RunResult run = run_script(script, 111);
+    ASSERT_EQ(run.exit_status, 0) << run.output;
+    const Json& dump = run.dump;
+    EXPECT_EQ(dump["runtime_error"].f(), 0);
+    EXPECT_EQ(dump["game_mode"].f(), 8);
+    ASSERT_EQ(dump["editor_grid"].size(), 16u);
+    ASSERT_EQ(dump["editor_grid"][15].size(), 12u);
+    EXPECT_EQ(dump["editor_camera_x"].f(), 0);
+    EXPECT_EQ(dump["editor_camera_y"].f(), 0);
+    EXPECT_EQ(dump["editor_grid"][15][11].f(), 1);
+}
+
 } // namespace
