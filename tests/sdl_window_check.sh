@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The desktop build in a real (virtual) X window: it opens, draws, follows the
-# mouse, and the main menu's quit button ends it with status 0.
+# mouse, and both the main menu's quit button and closing the window end it
+# with status 0.
 #   tests/sdl_window_check.sh BUILD_DIR
 # Needs xvfb-run, xauth, xdotool, xwd and ImageMagick's /usr/bin/convert.
 set -euo pipefail
@@ -10,28 +11,76 @@ fail() {
     exit 1
 }
 
+# Asks the window to close, as a window manager's close button does.
+close_window() { # window id
+    /usr/bin/python3 - "$1" <<'PYTHON'
+import ctypes, sys
+x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XInternAtom.restype = ctypes.c_ulong
+x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+x11.XFlush.argtypes = [ctypes.c_void_p]
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+class Event(ctypes.Union):
+    _fields_ = [("client", ClientMessage), ("pad", ctypes.c_long * 24)]
+display = x11.XOpenDisplay(None)
+event = Event()
+event.client.type = 33  # ClientMessage
+event.client.window = int(sys.argv[1])
+event.client.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+event.client.format = 32
+event.client.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+x11.XSendEvent(display, event.client.window, 0, 0, ctypes.byref(event))
+x11.XFlush(display)
+PYTHON
+}
+
 # ------------------------------------------------------------ inside the X server
 if [ "${1:-}" = "--inside" ]; then
     work=$2
     cd "$work"
     touch started
-    # In a sanitizer build, the system libraries SDL loads (D-Bus, the GL
-    # driver) keep memory past the end; leaks of our own code are the unit
-    # tests' to find.
-    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dummy ./zorvina >zorvina.log 2>&1 &
-    pid=$!
 
-    window=""
-    for _ in $(seq 100); do
-        window=$(xdotool search --onlyvisible --name '^Zorvina$' 2>/dev/null | head -n 1 || true)
-        [ -n "$window" ] && break
-        kill -0 "$pid" 2>/dev/null || { cat zorvina.log; fail "the program ended before its window opened"; }
-        sleep 0.1
-    done
-    [ -n "$window" ] || fail "no window titled Zorvina"
-    # SDL may make the window again for its renderer: look for it anew.
-    sleep 1
-    window=$(xdotool search --onlyvisible --name '^Zorvina$' | head -n 1)
+    # Starts the game; sets pid and window once its window shows.
+    start_game() {
+        # In a sanitizer build, the system libraries SDL loads (D-Bus, the GL
+        # driver) keep memory past the end; leaks of our own code are the unit
+        # tests' to find.
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dummy ./zorvina >zorvina.log 2>&1 &
+        pid=$!
+        window=""
+        for _ in $(seq 100); do
+            window=$(xdotool search --onlyvisible --name '^Zorvina$' 2>/dev/null | head -n 1 || true)
+            [ -n "$window" ] && break
+            kill -0 "$pid" 2>/dev/null || { cat zorvina.log; fail "the program ended before its window opened"; }
+            sleep 0.1
+        done
+        [ -n "$window" ] || fail "no window titled Zorvina"
+        # SDL may make the window again for its renderer: look for it anew.
+        sleep 1
+        window=$(xdotool search --onlyvisible --name '^Zorvina$' | head -n 1)
+    }
+
+    # Waits for the game to end by itself and checks it ended with status 0.
+    expect_clean_end() { # what ended it
+        for _ in $(seq 200); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        if kill -0 "$pid" 2>/dev/null; then
+            kill "$pid"
+            fail "$1 did not end the program"
+        fi
+        status=0
+        wait "$pid" || status=$?
+        [ "$status" -eq 0 ] || { cat zorvina.log; fail "$1 ended the program with status $status"; }
+    }
+
+    start_game
 
     # Where the 320 x 240 picture lies: scaled by whole numbers, centred.
     eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -89,18 +138,14 @@ if [ "${1:-}" = "--inside" ]; then
     xdotool mousedown 1
     sleep 0.3
     xdotool mouseup 1
-    for _ in $(seq 200); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if kill -0 "$pid" 2>/dev/null; then
-        kill "$pid"
-        fail "the quit button did not end the program"
-    fi
-    status=0
-    wait "$pid" || status=$?
-    [ "$status" -eq 0 ] || { cat zorvina.log; fail "the program ended with status $status"; }
-    echo "sdl_window_check: window drawn, mouse followed, quit with status 0"
+    expect_clean_end "the quit button"
+
+    # Closing the window ends the program as the quit button does.
+    start_game
+    sleep 1
+    close_window "$window"
+    expect_clean_end "closing the window"
+    echo "sdl_window_check: window drawn, mouse followed, quit and close with status 0"
     exit 0
 fi
 

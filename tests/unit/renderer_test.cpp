@@ -150,6 +150,25 @@ TEST(Renderer, StripFramesRunLeftToRightThenDownAndOutsideFramesDrawNothing)
     expect_frame_holds(10, 20, width, height, pixels);
 }
 
+TEST(Renderer, FrameSizesThatDoNotFitGiveAStripWithoutFrames)
+{
+    const std::vector<Rgb> pixels = distinct_pixels(6);
+    write_bmp(headless_session() + "/rtest/unfit.bmp", 3, 2, pixels);
+    const std::vector<std::pair<int, int>> sizes = {{0, 2}, {2, 0}, {-1, 2}, {4, 2}, {3, 3}, {INT_MIN, INT_MAX}};
+    for (const auto& [w, h] : sizes) {
+        sprite_load_frames("rtest/unfit.bmp", 77, w, h);
+        SpriteInfo info{};
+        ASSERT_TRUE(sprite_info(77, info));
+        EXPECT_EQ(info.frames, 0) << w << " x " << h;
+        fresh_frame();
+        sprite_draw_frame(77, 0, 0, 0);
+        expect_frame_holds(0, 0, 0, 0, {});
+        // Drawn whole it still shows.
+        sprite_draw(77, 0, 0);
+        expect_frame_holds(0, 0, 3, 2, pixels);
+    }
+}
+
 TEST(Renderer, QuarterTurnsAreExactAndKeepTheCentre)
 {
     // a b c / d e f / g h i, turned counter-clockwise on the screen.
