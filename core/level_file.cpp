@@ -254,10 +254,11 @@ void load_level()
             array_redim(tile_grid, 0, 0);
             const int columns = to_int(level_width);
             const int rows = to_int(level_height);
-            // A size below 1 leaves the grid without cells; a second size
-            // below 1 must not reach the array as "no second dimension".
-            if (columns >= 1 && rows >= 1) {
-                array_redim(tile_grid, columns, rows);
+            // A width below 1 leaves the grid without columns, a height
+            // below 1 its columns without rows. A height of -1 must not reach
+            // the array as "no second dimension".
+            if (columns >= 1) {
+                array_redim(tile_grid, columns, rows < 0 ? 0 : rows);
             }
             read_rows();
         } else {

@@ -421,3 +421,33 @@ TEST(RunnerContract, OptionsTakeTheirValueAfterABlankOrAnEqualsSign)
     EXPECT_EQ(run_runner({"--dir", dir, "--shot", "x:" + dir + "/a.png"}), 2);
     EXPECT_EQ(run_runner({"--dir", dir, "--frames=", "3"}), 2);
 }
+
+TEST(RunnerContract, DumpSizesTheLevelGridAsTheLoadSizedIt)
+{
+    // A size below 1 leaves no column, or columns without rows.
+    const struct {
+        const char* file;
+        size_t columns;
+        size_t rows;
+    } cases[] = {
+        {"3\r\n2\r\n", 3, 2},
+        {"16.9\r\n2.5\r\n", 16, 2},
+        {"16\r\n0\r\n", 16, 0},
+        {"16\r\n-1\r\n", 16, 0},
+        {"16\r\n-5\r\nPPP\r\n", 16, 0},
+        {"0\r\n5\r\nPPP\r\n", 0, 0},
+        {"-1\r\n5\r\n", 0, 0},
+        {"", 0, 0},
+    };
+    for (const auto& c : cases) {
+        const RunResult run = play_level(8, "", c.file);
+        ASSERT_EQ(run.exit_status, 0) << c.file << "\n" << run.output;
+        const Json& grid = run.dump["tile_grid"];
+        ASSERT_EQ(grid.size(), c.columns) << c.file;
+        for (size_t column = 0; column < c.columns; ++column) {
+            EXPECT_EQ(grid[column].size(), c.rows) << c.file;
+        }
+        EXPECT_EQ(run.dump["walkers"].size(), 0u) << c.file;
+        EXPECT_EQ(run.dump["game_mode"].f(), 1) << c.file;
+    }
+}
