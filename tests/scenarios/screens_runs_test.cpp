@@ -316,4 +316,55 @@ TEST(ScreenRuns, SmallerGridAfterAScrolledLargerOneStaysInsideTheGrid)
     EXPECT_EQ(dump["editor_grid"][15][11].f(), 1);
 }
 
+// Presses and keys at random, most of them on the buttons of the screens,
+// none on the main menu's quit button: no path the player can take ends in
+// a fatal error.
+std::string random_script(unsigned seed, int passes)
+{
+    const int spots[][2] = {{150, 190}, {64, 192}, {300, 220}, {10, 220}, {40, 80},   {40, 150},
+                            {140, 80},  {140, 150}, {240, 80}, {240, 150}, {90, 190}, {220, 190},
+                            {160, 120}, {100, 120}, {160, 190}};
+    const int keys[] = {1, 15, 42, 54, 200, 203, 205, 208, 201, 209};
+    unsigned state = seed;
+    auto next = [&state](unsigned below) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % below;
+    };
+    std::string script;
+    for (int pass = 1; pass < passes; pass += 1 + static_cast<int>(next(8))) {
+        int x = 0;
+        int y = 0;
+        if (next(10) < 6) {
+            const auto& spot = spots[next(sizeof spots / sizeof spots[0])];
+            x = spot[0];
+            y = spot[1];
+        } else {
+            x = static_cast<int>(next(320));
+            y = static_cast<int>(next(240));
+            if (x >= 224 && x <= 287 && y >= 160 && y <= 223) {
+                x = 10;
+            }
+        }
+        script += std::to_string(pass) + " " + std::to_string(x) + " " + std::to_string(y) + " "
+                  + std::to_string(next(2));
+        for (int key : keys) {
+            if (next(100) < (key == 1 ? 2u : 8u)) {
+                script += " " + std::to_string(key);
+            }
+        }
+        script += "\n";
+    }
+    return script;
+}
+
+TEST(ScreenRuns, RandomPlayerInputNeverEndsInAFatalError)
+{
+    for (unsigned seed : {1u, 2u, 3u}) {
+        const RunResult run = run_script(random_script(seed, 3000), 3000);
+        ASSERT_EQ(run.exit_status, 0) << "seed " << seed << "\n" << run.output;
+        EXPECT_EQ(run.dump["runtime_error"].f(), 0) << "seed " << seed;
+        EXPECT_EQ(run.dump["ended"].text, "frames") << "seed " << seed;
+    }
+}
+
 } // namespace
