@@ -94,6 +94,10 @@ std::vector<InputLine> read_input(const std::string& file)
         if (!text.empty() && text.back() == '\r') {
             text.pop_back();
         }
+        // Some editors begin a text file with a UTF-8 byte order mark.
+        if (number == 1 && text.rfind("\xEF\xBB\xBF", 0) == 0) {
+            text.erase(0, 3);
+        }
         std::istringstream words(text);
         // A word starting with '#' begins a comment to the end of the line.
         std::vector<std::string> parts;

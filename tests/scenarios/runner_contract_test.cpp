@@ -103,6 +103,7 @@ TEST(RunnerContract, InputLinesHoldFromTheirPassUntilTheNext)
         {"the next line", "2 10 20 1\n5 30 40 0\n", 6, 30, 40, 0},
         {"comments, blank lines, CR LF, tabs", "# start\n\n   \n\t2\t11\t22\t1\r\n  # 9 9 9 0\n", 3, 11, 22, 1},
         {"a comment after the fields", "1 12 34 1 # press\n", 2, 12, 34, 1},
+        {"a byte order mark, no last line end", "\xEF\xBB\xBF" "1 12 34 1", 2, 12, 34, 1},
         {"keys leave the pointer alone", "0 5 6 1 201 209 1\n", 1, 5, 6, 1},
         {"clamped right and top", "0 400 -5 1\n", 1, 319, 0, 1},
         {"clamped left and bottom", "0 -1 1000 0\n", 1, 0, 239, 0},
