@@ -44,6 +44,8 @@ if [ "${1:-}" = "--inside" ]; then
     work=$2
     cd "$work"
     touch started
+    set -E
+    trap 'fail "a step failed at line $LINENO"' ERR
 
     # Starts the game; sets pid and window once its window shows.
     start_game() {
@@ -52,17 +54,22 @@ if [ "${1:-}" = "--inside" ]; then
         # tests' to find.
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dummy ./zorvina >zorvina.log 2>&1 &
         pid=$!
+        find_window
+        # SDL may make the window again for its renderer: look for it anew.
+        sleep 1
+        find_window
+    }
+    find_window() {
         window=""
         for _ in $(seq 100); do
             window=$(xdotool search --onlyvisible --name '^Zorvina$' 2>/dev/null | head -n 1 || true)
-            [ -n "$window" ] && break
+            if [ -n "$window" ] && xdotool getwindowgeometry "$window" >/dev/null 2>&1; then
+                return 0
+            fi
             kill -0 "$pid" 2>/dev/null || { cat zorvina.log; fail "the program ended before its window opened"; }
             sleep 0.1
         done
-        [ -n "$window" ] || fail "no window titled Zorvina"
-        # SDL may make the window again for its renderer: look for it anew.
-        sleep 1
-        window=$(xdotool search --onlyvisible --name '^Zorvina$' | head -n 1)
+        fail "no window titled Zorvina"
     }
 
     # Waits for the game to end by itself and checks it ended with status 0.
@@ -83,11 +90,25 @@ if [ "${1:-}" = "--inside" ]; then
     start_game
 
     # Where the 320 x 240 picture lies: scaled by whole numbers, centred.
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    scale=$((WIDTH / 320 < HEIGHT / 240 ? WIDTH / 320 : HEIGHT / 240))
-    [ "$scale" -ge 1 ] || fail "window of ${WIDTH}x${HEIGHT} is smaller than the picture"
-    left=$((X + (WIDTH - 320 * scale) / 2))
-    top=$((Y + (HEIGHT - 240 * scale) / 2))
+    find_picture() {
+        eval "$(xdotool getwindowgeometry --shell "$window")"
+        scale=$((WIDTH / 320 < HEIGHT / 240 ? WIDTH / 320 : HEIGHT / 240))
+        [ "$scale" -ge 1 ] || fail "window of ${WIDTH}x${HEIGHT} is smaller than the picture"
+        left=$((X + (WIDTH - 320 * scale) / 2))
+        top=$((Y + (HEIGHT - 240 * scale) / 2))
+    }
+    # Presses a key that switches full screen; waits for the window's size.
+    switch_fullscreen() { # key, expected width
+        xdotool key "$1"
+        for _ in $(seq 40); do
+            sleep 0.25
+            find_picture
+            [ "$WIDTH" -eq "$2" ] && return 0
+        done
+        fail "$1 left the window ${WIDTH} wide, not $2"
+    }
+    find_picture
+    [ "$WIDTH" -eq 1024 ] || fail "the window starts ${WIDTH} wide, not full screen"
     to_screen() { # picture x, y -> screen x, y at the middle of that pixel
         echo "$((left + $1 * scale + scale / 2)) $((top + $2 * scale + scale / 2))"
     }
@@ -130,6 +151,13 @@ if [ "${1:-}" = "--inside" ]; then
         fi
     done
     [ "$moved" = yes ] || fail "moving the mouse changed nothing on the screen"
+
+    # F11 leaves full screen (a window three times the picture's size) and
+    # Alt+Enter comes back; then F11 again, so that the quit click below
+    # lands through a window's mapping.
+    switch_fullscreen F11 960
+    switch_fullscreen alt+Return 1024
+    switch_fullscreen F11 960
 
     # The quit button covers 224..287 x 160..223 of the picture.
     # shellcheck disable=SC2046
