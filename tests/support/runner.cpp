@@ -1,6 +1,7 @@
 // Runs zorvina-headless as a child process and parses what it leaves behind.
 #include "support/runner.h"
 
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -354,6 +355,10 @@ RunResult run_headless(const RunOptions& options)
         args.push_back(extra);
     }
 
+    if (options.run_as >= 0) {
+        // The run writes its dump and trace here as that user.
+        fs::permissions(work, fs::perms::all);
+    }
     const pid_t child = fork();
     if (child < 0) {
         throw std::runtime_error("fork failed");
@@ -362,6 +367,14 @@ RunResult run_headless(const RunOptions& options)
         FILE* out = std::freopen(output_path.c_str(), "w", stdout);
         if (out != nullptr) {
             dup2(fileno(stdout), STDERR_FILENO);
+        }
+        if (options.run_as >= 0) {
+            const bool dropped = (geteuid() != 0 || setgroups(0, nullptr) == 0) &&
+                                 setgid(static_cast<gid_t>(options.run_as)) == 0 &&
+                                 setuid(static_cast<uid_t>(options.run_as)) == 0;
+            if (!dropped) {
+                _exit(126);
+            }
         }
         std::vector<char*> argv;
         for (std::string& arg : args) {

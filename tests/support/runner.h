@@ -33,6 +33,9 @@ struct RunOptions {
     bool trace = true;   // --trace
     std::vector<std::pair<int, std::string>> shots; // pass, png path
     std::vector<std::string> extra_args;            // appended as given
+    // The user (and group) id the runner runs as; -1: this process's. Tests
+    // of permissions use it, since as root chmod stops no read or write.
+    int run_as = -1;
 };
 
 struct RunResult {

@@ -1,0 +1,283 @@
+// Runs of the whole game when its files let it down: no data at all, a
+// custom-level folder that cannot be written, a level file that cannot be
+// read or is a folder. The game plays on, says one line per file, and loses
+// nothing it had.
+#include "support/runner.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// As root, chmod stops no read and no write: such runs go as nobody.
+constexpr int nobody = 65534;
+int unprivileged_user()
+{
+    return ::geteuid() == 0 ? nobody : -1;
+}
+
+// Input lines built press by press, each press released for two passes.
+class Script {
+public:
+    Script() { hold(0, 0, 0, "", 3); }
+
+    void hold(int x, int y, int button, const std::string& keys, int passes)
+    {
+        text_ += std::to_string(pass_) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
+                 std::to_string(button) + (keys.empty() ? "" : " " + keys) + "\n";
+        pass_ += passes;
+    }
+    void press(int x, int y)
+    {
+        hold(x, y, 1, "", 1);
+        hold(x, y, 0, "", 2);
+    }
+    void key(const std::string& keys, int passes = 1)
+    {
+        hold(300, 20, 0, keys, passes);
+        hold(300, 20, 0, "", 2);
+    }
+    // Starts a level and leaves it at once: play answers the leave key only
+    // after "Ready?", and a level without walkers is lost the moment it starts.
+    void start_and_leave()
+    {
+        hold(170, 92, 1, "1", 3);
+        hold(170, 92, 0, "", 2);
+    }
+
+    // From the main menu to the setup's PLAY page, at slot `slot`, and OK.
+    void play_custom(int slot)
+    {
+        press(150, 190); // editor
+        press(220, 190); // PLAY tab
+        for (int s = 1; s < slot; ++s) {
+            press(140, 80);
+        }
+        press(300, 220); // OK
+    }
+    // From the setup to the editor on MAKE at slot `slot`, paint a walker, save.
+    void make_and_save(int slot)
+    {
+        press(90, 190); // MAKE tab
+        for (int s = 1; s < slot; ++s) {
+            press(40, 80);
+        }
+        press(300, 220); // OK
+        key("54");       // the walker tool
+        hold(300, 20, 0, "", 35);
+        press(30, 30);
+        key("15");       // save
+        key("1");        // back to the setup
+    }
+
+    const std::string& text() const { return text_; }
+    int passes() const { return pass_; }
+
+private:
+    std::string text_;
+    int pass_ = 0;
+};
+
+// A level the runs keep: two walkers on ground.
+const std::string old_level = "16\r\n12\r\n\r\n P  P\r\n1111111111111111\r\n";
+
+int count_lines(const std::string& text, const std::string& part)
+{
+    std::istringstream lines(text);
+    int count = 0;
+    for (std::string line; std::getline(lines, line);) {
+        count += line.find(part) != std::string::npos ? 1 : 0;
+    }
+    return count;
+}
+
+// Trace lines without their pass numbers.
+std::vector<std::string> operations(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> found;
+    for (const std::string& line : lines) {
+        found.push_back(line.substr(line.find(' ') + 1));
+    }
+    return found;
+}
+
+std::vector<std::string> folder_names(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A copy of data/ that `user` may enter and read.
+std::string game_dir_for(int user)
+{
+    const std::string dir = make_game_dir();
+    if (user >= 0) {
+        fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+    }
+    return dir;
+}
+
+void expect_clean_end(const RunResult& run)
+{
+    EXPECT_EQ(run.exit_status, 0) << run.output;
+    ASSERT_EQ(run.dump.kind, Json::object_kind) << run.output;
+    EXPECT_EQ(run.dump["runtime_error"].f(), 0);
+}
+
+} // namespace
+
+TEST(Faults, WithEveryDataFileMissingTheGameRunsAndNamesEachOnce)
+{
+    RunOptions options;
+    options.dir = game_dir_for(-1);
+    fs::remove_all(options.dir);
+    fs::create_directory(options.dir);
+    Script script;
+    script.press(60, 190);  // play
+    script.press(90, 110);  // level 1
+    script.start_and_leave();
+    script.press(10, 220);  // back
+    script.press(150, 190); // editor
+    script.press(300, 220); // OK on MAKE
+    script.key("15");       // a save with no folder to save in
+    script.key("1");
+    script.press(220, 190); // PLAY tab
+    script.press(300, 220); // OK: custom level 1
+    script.start_and_leave();
+    script.press(10, 220);  // back
+    script.press(250, 190); // quit
+    options.input = script.text();
+    options.frames = script.passes() + 20;
+    const RunResult run = run_headless(options);
+    expect_clean_end(run);
+    EXPECT_EQ(run.dump["ended"].text, "quit");
+
+    // It went everywhere: a level, the editor's save, a custom level.
+    EXPECT_EQ(operations(trace_lines(run.trace, "file_open")),
+              (std::vector<std::string>{"file_open 0 livelli/livello1.txt 1 0",
+                                        "file_open 1 livelli/personali/custom1.txt 0 0",
+                                        "file_open 0 livelli/personali/custom1.txt 1 0"}));
+
+    // One line for each file of the start-up, and one for each later attempt.
+    for (const char* name : {"sprites/wugdx.bmp", "sprites/clock.bmp", "sprites/editor.bmp", "music/jump.wav",
+                             "music/hihihi.wav", "fonts/font1.png"}) {
+        EXPECT_EQ(count_lines(run.output, name), 1) << name << "\n" << run.output;
+    }
+    const int attempts = static_cast<int>(trace_lines(run.trace, "background_load").size() +
+                                          trace_lines(run.trace, "music_play").size() +
+                                          trace_lines(run.trace, "file_open").size());
+    const int start_up_files = 40 + 4 + 1;
+    EXPECT_EQ(count_lines(run.output, "file not found: ") + count_lines(run.output, "cannot be created: "),
+              start_up_files + attempts)
+        << run.output;
+    EXPECT_EQ(count_lines(run.output, "file cannot be created: livelli/personali/custom1.txt"), 1);
+}
+
+TEST(Faults, ASaveIntoAReadOnlyFolderFailsAndTheOldLevelStays)
+{
+    const int user = unprivileged_user();
+    RunOptions options;
+    options.run_as = user;
+    options.dir = game_dir_for(user);
+    const std::string folder = options.dir + "/livelli/personali";
+    write_file(folder + "/custom1.txt", old_level);
+    const std::vector<std::string> names = folder_names(folder);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    Script script;
+    script.press(150, 190); // editor
+    script.make_and_save(1);
+    script.press(220, 190); // PLAY tab
+    script.press(300, 220); // OK: custom level 1
+    options.input = script.text();
+    options.frames = script.passes() + 5;
+    const RunResult run = run_headless(options);
+    fs::permissions(folder, fs::perms::owner_all);
+    if (run.exit_status == 126) {
+        GTEST_SKIP() << "cannot run as an unprivileged user here, and as root the folder is writable";
+    }
+    expect_clean_end(run);
+
+    EXPECT_EQ(operations(trace_lines(run.trace, "file_open")),
+              (std::vector<std::string>{"file_open 1 livelli/personali/custom1.txt 0 0",
+                                        "file_open 0 livelli/personali/custom1.txt 1 1"}));
+    EXPECT_EQ(count_lines(run.output, "file cannot be created: livelli/personali/custom1.txt"), 1) << run.output;
+    EXPECT_EQ(read_file(folder + "/custom1.txt"), old_level);
+    EXPECT_EQ(folder_names(folder), names) << "no temporary file left";
+    // And the old level is what plays.
+    EXPECT_EQ(run.dump["game_mode"].f(), 1);
+    EXPECT_EQ(run.dump["walkers"].size(), 2u);
+}
+
+TEST(Faults, AnUnreadableLevelFileIsALevelWithoutWalkers)
+{
+    const int user = unprivileged_user();
+    RunOptions options;
+    options.run_as = user;
+    options.dir = game_dir_for(user);
+    const std::string folder = options.dir + "/livelli/personali";
+    const std::string level = folder + "/custom2.txt";
+    write_file(level, old_level);
+    fs::permissions(level, fs::perms::none);
+    Script script;
+    script.play_custom(2);
+    script.press(160, 120); // Ready?: lost at once, and loaded again
+    script.hold(300, 20, 0, "", 10);
+    options.input = script.text();
+    options.frames = script.passes();
+    const RunResult run = run_headless(options);
+    fs::permissions(level, fs::perms::owner_read | fs::perms::owner_write);
+    if (run.exit_status == 126) {
+        GTEST_SKIP() << "cannot run as an unprivileged user here, and root reads any file";
+    }
+    expect_clean_end(run);
+
+    EXPECT_EQ(operations(trace_lines(run.trace, "file_open")),
+              std::vector<std::string>(2, "file_open 0 livelli/personali/custom2.txt 1 0"));
+    EXPECT_EQ(count_lines(run.output, "livelli/personali/custom2.txt"), 2) << run.output;
+    EXPECT_EQ(run.dump["game_mode"].f(), 1);
+    EXPECT_EQ(run.dump["walkers"].size(), 0u);
+    EXPECT_EQ(read_file(level), old_level);
+}
+
+TEST(Faults, ALevelFileThatIsAFolderIsNeitherPlayedNorWrittenOver)
+{
+    RunOptions options;
+    options.dir = make_game_dir();
+    const std::string folder = options.dir + "/livelli/personali";
+    fs::create_directory(folder + "/custom3.txt");
+    write_file(folder + "/custom3.txt/inside.txt", "kept");
+    const std::vector<std::string> names = folder_names(folder);
+    Script script;
+    script.play_custom(3);
+    script.press(160, 120); // Ready?: lost at once, and loaded again
+    script.start_and_leave(); // back to the setup
+    script.make_and_save(3);
+    options.input = script.text();
+    options.frames = script.passes();
+    const RunResult run = run_headless(options);
+    expect_clean_end(run);
+
+    EXPECT_EQ(operations(trace_lines(run.trace, "file_open")),
+              (std::vector<std::string>{"file_open 0 livelli/personali/custom3.txt 1 0",
+                                        "file_open 0 livelli/personali/custom3.txt 1 0",
+                                        "file_open 1 livelli/personali/custom3.txt 0 0"}));
+    EXPECT_EQ(count_lines(run.output, "file cannot be created: livelli/personali/custom3.txt"), 1) << run.output;
+    EXPECT_EQ(read_file(folder + "/custom3.txt/inside.txt"), "kept");
+    EXPECT_EQ(folder_names(folder), names) << "no temporary file left";
+    EXPECT_EQ(run.dump["game_mode"].f(), 7);
+}
