@@ -2,6 +2,9 @@
 #include "core/state.h"
 #include "play/play.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 const float walk_speed = 0.5f;
@@ -348,6 +351,57 @@ bool update_walker(int i)
     return true;
 }
 
+// The 20-pixel square of the level that holds a box's truncated corner.
+// Two 20 x 20 boxes that share a pixel lie in the same or neighbouring
+// squares.
+long long square_of(float v)
+{
+    const long long pixel = to_int(v);
+    return pixel >= 0 ? pixel / 20 : -((-pixel + 19) / 20);
+}
+
+struct Resting {
+    long long column;
+    long long row;
+    int index;
+};
+
+bool before(const Resting& a, const Resting& b)
+{
+    if (a.column != b.column) {
+        return a.column < b.column;
+    }
+    if (a.row != b.row) {
+        return a.row < b.row;
+    }
+    return a.index < b.index;
+}
+
+// The lowest index above `after` of a resting walker that overlaps walker i
+// where it stands now, or -1.
+int next_overlap(const std::vector<Resting>& resting, int i, int after)
+{
+    const Walker& a = walkers[i];
+    const long long column = square_of(a.x);
+    const long long row = square_of(a.y);
+    int found = -1;
+    for (long long c = column - 1; c <= column + 1; c++) {
+        for (long long r = row - 1; r <= row + 1; r++) {
+            auto it = std::upper_bound(resting.begin(), resting.end(), Resting{c, r, after}, before);
+            for (; it != resting.end() && it->column == c && it->row == r; ++it) {
+                if (found >= 0 && it->index >= found) {
+                    break;
+                }
+                if (touches(a, walkers[it->index].x, walkers[it->index].y)) {
+                    found = it->index;
+                    break;
+                }
+            }
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 void update_walkers()
@@ -365,18 +419,34 @@ void update_walkers()
     }
 }
 
+// Every pair i < j in order, each seeing what the pairs before it changed.
+// Only walker i of a pair moves, so while i is handled every walker after it
+// still stands where the frame left it: the pairs that can act are found
+// among the walkers at rest near walker i, in index order, instead of by
+// trying every pair, which a level with thousands of walkers could not
+// afford in a frame.
 void separate_walkers()
 {
+    std::vector<Resting> resting;
     for (int i = 0; i < walkers.count(); i++) {
-        for (int j = i + 1; j < walkers.count(); j++) {
+        if (walkers[i].vy == 0) {
+            resting.push_back({square_of(walkers[i].x), square_of(walkers[i].y), i});
+        }
+    }
+    std::sort(resting.begin(), resting.end(), before);
+
+    for (int i = 0; i < walkers.count(); i++) {
+        if (walkers[i].vy != 0) {
+            continue;
+        }
+        int j = next_overlap(resting, i, i);
+        while (j >= 0) {
             Walker& a = walkers[i];
             Walker& b = walkers[j];
-            if (a.vy != 0 || b.vy != 0 || boxes_meet(a.x, a.y, 20, 20, b.x, b.y, 20, 20) == 0) {
-                continue;
-            }
             a.x = a.x < b.x ? b.x - 20 : b.x + 20;
             turn_around(a);
             turn_around(b);
+            j = next_overlap(resting, i, j);
         }
     }
 }

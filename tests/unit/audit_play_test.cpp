@@ -1,0 +1,65 @@
+// Walker separation: chains of pairs to the pixel, and a level crowded with
+// walkers still separated within a frame's time.
+#include "core/state.h"
+#include "play/play.h"
+#include "unit/play_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+namespace {
+
+Walker resting_walker(float x, float y)
+{
+    Walker w;
+    w.x = x;
+    w.y = y;
+    w.dir = 1;
+    return w;
+}
+
+TEST(AuditSeparation, APushedWalkerMeetsLaterWalkersWhereItNowStands)
+{
+    // (0, 1) puts walker 0 at -10, left of the level; there it meets walker
+    // 2, which puts it at -5, where it meets walker 3, which puts it at -8.
+    // (1, 3) then puts walker 1 at -8 too; walker 2 is too far from 1 and 3.
+    start_empty_level(10, 6);
+    for (float x : {5.0f, 10.0f, -25.0f, 12.0f}) {
+        walkers.append(resting_walker(x, 80));
+    }
+    separate_walkers();
+    const float xs[] = {-8, -8, -25, 12};
+    const float dirs[] = {-1, 1, -1, 1}; // turned three, two, one and two times
+    for (int i = 0; i < 4; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(walkers[i].x, xs[i]);
+        EXPECT_EQ(walkers[i].dir, dirs[i]);
+        EXPECT_EQ(walkers[i].facing, dirs[i]);
+        EXPECT_EQ(walkers[i].y, 80);
+    }
+}
+
+TEST(AuditSeparation, FortyThousandWalkersAreSeparatedWithinAFrame)
+{
+    // A level file of 200 x 200 walker starts: trying every pair took
+    // seconds a frame. Two of them overlap and must still be put apart.
+    start_empty_level(200, 201);
+    for (int row = 0; row < 200; row++) {
+        for (int column = 0; column < 200; column++) {
+            walkers.append(resting_walker(static_cast<float>(column) * 20, static_cast<float>(row) * 20));
+        }
+    }
+    walkers[39999].x = 3970; // the last one, half over walker 39998 at 3960
+    const std::clock_t start = std::clock();
+    separate_walkers();
+    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    EXPECT_LT(seconds, 0.25);
+    EXPECT_EQ(walkers[39998].x, 3950); // put left of the later walker
+    EXPECT_EQ(walkers[39998].dir, -1);
+    EXPECT_EQ(walkers[39999].dir, -1);
+    EXPECT_EQ(walkers[39997].dir, 1);
+    EXPECT_EQ(walkers[39997].x, 3940);
+}
+
+} // namespace
