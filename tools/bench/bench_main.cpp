@@ -64,6 +64,7 @@ std::string level_text(int width, int height)
 
 struct Figures {
     double median_us = 0;
+    double p99_us = 0; // less at the mercy of other work on the machine than the worst
     double worst_us = 0;
     int passes = 0;
 };
@@ -78,12 +79,13 @@ Figures time_passes(int passes)
         costs.push_back(std::chrono::duration<double, std::micro>(bench_clock::now() - start).count());
     }
     std::sort(costs.begin(), costs.end());
-    return Figures{costs[costs.size() / 2], costs.back(), passes};
+    return Figures{costs[costs.size() / 2], costs[costs.size() * 99 / 100], costs.back(), passes};
 }
 
 void report(const char* scene, const Figures& figures)
 {
-    std::printf("%-52s %10.1f %10.1f %8d\n", scene, figures.median_us, figures.worst_us, figures.passes);
+    std::printf("%-48s %10.1f %10.1f %10.1f %7d\n", scene, figures.median_us, figures.p99_us, figures.worst_us,
+                figures.passes);
 }
 
 // Loads custom slot `slot` into play and clicks "Ready?".
@@ -193,7 +195,8 @@ int main(int argc, char** argv)
     game_pass();
     const double startup_ms = std::chrono::duration<double, std::milli>(bench_clock::now() - start).count();
 
-    std::printf("%-52s %10s %10s %8s\n", "scene (one pass of the mode loop)", "median us", "worst us", "passes");
+    std::printf("%-48s %10s %10s %10s %7s\n", "scene (one pass of the mode loop)", "median us", "99% us", "worst us",
+                "passes");
     headless_set_pointer(300, 20, 0);
     game_pass();
     report("main menu", time_passes(4000 / scale));
