@@ -50,10 +50,12 @@ Channel& channel_at(int channel)
     return channels[channel];
 }
 
+// A plain file or a folder. A pipe would hold the game waiting for a writer
+// and a device may never end, so the game takes neither for one of its files.
 bool exists(const std::string& path)
 {
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0;
+    return ::stat(path.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode));
 }
 
 // Flushes a folder's entry list, so that a rename in it survives a power cut.
@@ -187,8 +189,9 @@ std::string resolve_path(const std::string& name)
         return {};
     }
     std::vector<std::string> matches;
+    const std::string prefix = slash == std::string::npos ? "" : name.substr(0, slash + 1);
     while (const dirent* entry = ::readdir(dir)) {
-        if (::strcasecmp(entry->d_name, last.c_str()) == 0) {
+        if (::strcasecmp(entry->d_name, last.c_str()) == 0 && exists(prefix + entry->d_name)) {
             matches.emplace_back(entry->d_name);
         }
     }
@@ -198,7 +201,6 @@ std::string resolve_path(const std::string& name)
     }
     // Several spellings of one name: the same one every time.
     std::sort(matches.begin(), matches.end());
-    const std::string prefix = slash == std::string::npos ? "" : name.substr(0, slash + 1);
     return prefix + matches.front();
 }
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cmath>
@@ -28,7 +29,8 @@ namespace {
 // Runs zorvina-headless with exactly these arguments; answers its exit status.
 int run_runner(const std::vector<std::string>& args)
 {
-    std::string command = ZORVINA_RUNNER;
+    // A run that hangs fails the test instead of holding it (status 124).
+    std::string command = std::string("timeout 30 ") + ZORVINA_RUNNER;
     for (const std::string& arg : args) {
         command += " '" + arg + "'";
     }
@@ -451,4 +453,25 @@ TEST(RunnerContract, DumpSizesTheLevelGridAsTheLoadSizedIt)
         EXPECT_EQ(run.dump["walkers"].size(), 0u) << c.file;
         EXPECT_EQ(run.dump["game_mode"].f(), 1) << c.file;
     }
+}
+
+TEST(RunnerContract, PipesAndDevicesInTheDataFolderAreFilesNotFound)
+{
+    // Opening a pipe would wait for a writer forever, and a device never ends.
+    const std::string dir = make_game_dir();
+    for (const char* name : {"sprites/menu.bmp", "music/coin.wav", "fonts/font1.png", "livelli/livello1.txt"}) {
+        fs::remove(dir + "/" + name);
+        ASSERT_EQ(::mkfifo((dir + "/" + name).c_str(), 0644), 0) << name;
+    }
+    fs::remove(dir + "/sprites/wugdx.bmp");
+    fs::create_symlink("/dev/zero", dir + "/sprites/wugdx.bmp");
+    fs::remove(dir + "/sprites/sfondo1.bmp");
+    fs::create_symlink("/dev/null", dir + "/sprites/SFONDO1.BMP");
+    write_file(dir + "/in.txt", to_started_level);
+    const std::string dump = dir + "/dump.json";
+    ASSERT_EQ(run_runner({"--dir", dir, "--frames", "13", "--input", dir + "/in.txt", "--dump", dump}), 0);
+    const Json state = Json::parse(read_file(dump));
+    EXPECT_EQ(state["passes"].f(), 13);
+    EXPECT_EQ(state["game_mode"].f(), 1) << "a level without walkers, waiting at its start box";
+    EXPECT_EQ(state["walkers"].size(), 0u);
 }
