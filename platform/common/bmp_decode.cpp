@@ -22,7 +22,8 @@ struct Channel {
     int shift = 0;
     uint64_t max = 0;
 
-    explicit Channel(uint32_t bits) : mask(bits)
+    explicit Channel(uint32_t bits)
+        : mask(bits)
     {
         if (mask == 0) {
             return;
@@ -42,7 +43,7 @@ struct Channel {
     }
 };
 
-}  // namespace
+} // namespace
 
 bool decode_bmp(const uint8_t* data, size_t size, DecodedImage& image)
 {
@@ -82,7 +83,7 @@ bool decode_bmp(const uint8_t* data, size_t size, DecodedImage& image)
     }
 
     // Bit masks of a 32-bit image; the usual BGRX layout when there are none.
-    uint32_t masks[3] = {0x00ff0000u, 0x0000ff00u, 0x000000ffu};
+    uint32_t masks[3] = { 0x00ff0000u, 0x0000ff00u, 0x000000ffu };
     if (bits == 32 && (compression == 3 || compression == 6)) {
         if (size < 66) {
             return false;
@@ -116,7 +117,8 @@ bool decode_bmp(const uint8_t* data, size_t size, DecodedImage& image)
     const uint64_t row_bytes = static_cast<uint64_t>(width) * bytes_per_pixel;
     const uint64_t stride = (row_bytes + 3) / 4 * 4;
     // The last row may lack its padding; every byte that is read must exist.
-    if (pixel_offset > size || (size - pixel_offset) < stride * static_cast<uint64_t>(height - 1) + row_bytes) {
+    if (pixel_offset > size
+        || (size - pixel_offset) < stride * static_cast<uint64_t>(height - 1) + row_bytes) {
         return false;
     }
 

@@ -30,7 +30,7 @@ int64_t text_position(float value)
     return static_cast<int64_t>(std::fmax(-far_away, std::fmin(far_away, position)));
 }
 
-}  // namespace
+} // namespace
 
 void font_load(const std::string& file, int font)
 {
@@ -60,7 +60,7 @@ void font_select(int font)
 CharSize font_char_size()
 {
     const Font& font = fonts[current_font];
-    return CharSize{font.cell_width, font.cell_height};
+    return CharSize { font.cell_width, font.cell_height };
 }
 
 bool font_info(int font, CharSize& size)
@@ -68,7 +68,7 @@ bool font_info(int font, CharSize& size)
     if (font < 0 || font >= font_slots || fonts[font].image.empty()) {
         return false;
     }
-    size = CharSize{fonts[font].cell_width, fonts[font].cell_height};
+    size = CharSize { fonts[font].cell_width, fonts[font].cell_height };
     return true;
 }
 

@@ -32,14 +32,12 @@ void quiet_error(png_structp png, png_const_charp)
     png_longjmp(png, 1);
 }
 
-void quiet_warning(png_structp, png_const_charp)
-{
-}
+void quiet_warning(png_structp, png_const_charp) { }
 
 // Kept apart from decode_png so that nothing with a destructor lives in the
 // frame that longjmp returns to; rows points into the caller's storage.
-bool read_png(png_structp png, png_infop info, MemoryReader& reader, DecodedImage& image,
-              std::vector<png_bytep>& rows)
+bool read_png(
+    png_structp png, png_infop info, MemoryReader& reader, DecodedImage& image, std::vector<png_bytep>& rows)
 {
     if (setjmp(png_jmpbuf(png))) {
         return false;
@@ -76,7 +74,7 @@ bool read_png(png_structp png, png_infop info, MemoryReader& reader, DecodedImag
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool decode_png(const uint8_t* data, size_t size, DecodedImage& image)
 {
@@ -93,7 +91,7 @@ bool decode_png(const uint8_t* data, size_t size, DecodedImage& image)
         png_destroy_read_struct(&png, nullptr, nullptr);
         return false;
     }
-    MemoryReader reader{data, size, 0};
+    MemoryReader reader { data, size, 0 };
     std::vector<png_bytep> rows;
     bool ok = read_png(png, info, reader, image, rows);
     png_destroy_read_struct(&png, &info, nullptr);

@@ -16,7 +16,7 @@ Surface background;
 // Room for the largest image allowed plus generous headers.
 constexpr size_t max_image_file_bytes = 80u * 1024u * 1024u;
 
-}  // namespace
+} // namespace
 
 uint16_t rgb565(uint32_t colour)
 {
@@ -77,7 +77,7 @@ void background_load(const std::string& file)
 
 void renderer_begin_frame()
 {
-    std::fill(std::begin(frame), std::end(frame), uint16_t{0});
+    std::fill(std::begin(frame), std::end(frame), uint16_t { 0 });
     if (background.empty()) {
         return;
     }
@@ -165,8 +165,8 @@ void line_draw(int x1, int y1, int x2, int y2, int colour)
 {
     // A line whose bounding box misses the screen draws nothing: the editor
     // hands over a line per column and row of its grid, most of them off it.
-    if (std::max(x1, x2) < 0 || std::min(x1, x2) >= screen_width || std::max(y1, y2) < 0 ||
-        std::min(y1, y2) >= screen_height) {
+    if (std::max(x1, x2) < 0 || std::min(x1, x2) >= screen_width || std::max(y1, y2) < 0
+        || std::min(y1, y2) >= screen_height) {
         return;
     }
     const uint16_t pixel = rgb565(static_cast<uint32_t>(colour));

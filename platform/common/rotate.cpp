@@ -37,10 +37,18 @@ void draw_quarter_turns(const Surface& image, int quarters, int x, int y)
             const int64_t dy = py - top;
             // Counter-clockwise on the screen, where y grows downward.
             switch (quarters) {
-            case 0: plot_from(image, dx, dy, px, py); break;
-            case 1: plot_from(image, w - 1 - dy, dx, px, py); break;
-            case 2: plot_from(image, w - 1 - dx, h - 1 - dy, px, py); break;
-            default: plot_from(image, dy, h - 1 - dx, px, py); break;
+            case 0:
+                plot_from(image, dx, dy, px, py);
+                break;
+            case 1:
+                plot_from(image, w - 1 - dy, dx, px, py);
+                break;
+            case 2:
+                plot_from(image, w - 1 - dx, h - 1 - dy, px, py);
+                break;
+            default:
+                plot_from(image, dy, h - 1 - dx, px, py);
+                break;
             }
         }
     }
@@ -75,7 +83,7 @@ void draw_turned(const Surface& image, double degrees, int x, int y)
     }
 }
 
-}  // namespace
+} // namespace
 
 void sprite_draw_rotated(int slot, int x, int y, float angle)
 {

@@ -16,7 +16,7 @@ bool slot_valid(int slot)
     return slot >= 0 && slot < sprite_slots;
 }
 
-}  // namespace
+} // namespace
 
 // True when a w x h picture at (x, y) has no pixel on the screen. The editor
 // and the play screen hand over every cell of a grid of up to a million
@@ -24,8 +24,8 @@ bool slot_valid(int slot)
 // before any other work.
 static bool off_screen(int x, int y, int w, int h)
 {
-    return x >= screen_width || y >= screen_height || static_cast<int64_t>(x) + w <= 0 ||
-           static_cast<int64_t>(y) + h <= 0;
+    return x >= screen_width || y >= screen_height || static_cast<int64_t>(x) + w <= 0
+        || static_cast<int64_t>(y) + h <= 0;
 }
 
 const Sprite* sprite_slot(int slot)
@@ -102,8 +102,8 @@ void sprite_draw_frame(int slot, int frame, int x, int y)
         return;
     }
     const Sprite* sprite = sprite_slot(slot);
-    if (sprite == nullptr || frame < 0 || frame >= sprite->frames ||
-        off_screen(x, y, sprite->frame_width, sprite->frame_height)) {
+    if (sprite == nullptr || frame < 0 || frame >= sprite->frames
+        || off_screen(x, y, sprite->frame_width, sprite->frame_height)) {
         return;
     }
     // Frames run left to right, then on to the next row of the strip.

@@ -99,8 +99,8 @@ void read_events()
         case SDL_KEYDOWN: {
             const SDL_Keycode key = event.key.keysym.sym;
             const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
-            if (event.key.repeat == 0 &&
-                (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER)))) {
+            if (event.key.repeat == 0
+                && (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER)))) {
                 toggle_fullscreen();
             }
             break;
@@ -169,7 +169,7 @@ bool any_key_down(std::initializer_list<SDL_Keycode> keys)
     return std::any_of(keys.begin(), keys.end(), key_down);
 }
 
-}  // namespace
+} // namespace
 
 void backend_start(const RuntimeSettings& settings, const std::string& title)
 {
@@ -180,10 +180,11 @@ void backend_start(const RuntimeSettings& settings, const std::string& title)
     }
     // Full screen from the start: made at the desktop's size and place, for
     // the same reason as in set_fullscreen.
-    SDL_Rect area{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screen_width * 3, screen_height * 3};
+    SDL_Rect area { SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screen_width * 3, screen_height * 3 };
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     SDL_DisplayMode desktop;
-    if (settings.fullscreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0 && SDL_GetDisplayBounds(0, &area) == 0) {
+    if (settings.fullscreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0
+        && SDL_GetDisplayBounds(0, &area) == 0) {
         area.w = desktop.w;
         area.h = desktop.h;
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -201,8 +202,8 @@ void backend_start(const RuntimeSettings& settings, const std::string& title)
     }
     SDL_RenderSetLogicalSize(renderer, screen_width, screen_height);
     SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, screen_width,
-                                screen_height);
+    texture = SDL_CreateTexture(
+        renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, screen_width, screen_height);
     if (texture == nullptr) {
         fail("Cannot make the screen texture");
     }
@@ -245,15 +246,15 @@ int backend_key(int key_code)
     case 1:
         return (key_down(SDLK_ESCAPE) || (backend_key(201) && backend_key(209))) ? 1 : 0;
     case 15:
-        return any_key_down({SDLK_TAB, SDLK_s}) ? 1 : 0;
+        return any_key_down({ SDLK_TAB, SDLK_s }) ? 1 : 0;
     case 42:
-        return any_key_down({SDLK_LSHIFT, SDLK_q}) ? 1 : 0;
+        return any_key_down({ SDLK_LSHIFT, SDLK_q }) ? 1 : 0;
     case 54:
-        return any_key_down({SDLK_RSHIFT, SDLK_e}) ? 1 : 0;
+        return any_key_down({ SDLK_RSHIFT, SDLK_e }) ? 1 : 0;
     case 200:
         return key_down(SDLK_UP) ? 1 : 0;
     case 201:
-        return any_key_down({SDLK_PAGEUP, SDLK_PLUS, SDLK_EQUALS, SDLK_KP_PLUS}) ? 1 : 0;
+        return any_key_down({ SDLK_PAGEUP, SDLK_PLUS, SDLK_EQUALS, SDLK_KP_PLUS }) ? 1 : 0;
     case 203:
         return key_down(SDLK_LEFT) ? 1 : 0;
     case 205:
@@ -261,16 +262,14 @@ int backend_key(int key_code)
     case 208:
         return key_down(SDLK_DOWN) ? 1 : 0;
     case 209:
-        return any_key_down({SDLK_PAGEDOWN, SDLK_MINUS, SDLK_KP_MINUS}) ? 1 : 0;
+        return any_key_down({ SDLK_PAGEDOWN, SDLK_MINUS, SDLK_KP_MINUS }) ? 1 : 0;
     default:
         return 0;
     }
 }
 
 // Only the headless runner keeps a trace.
-void backend_trace(const std::string&)
-{
-}
+void backend_trace(const std::string&) { }
 
 void backend_exit(int status)
 {

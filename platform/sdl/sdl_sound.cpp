@@ -38,7 +38,7 @@ void free_music()
     }
 }
 
-}  // namespace
+} // namespace
 
 void sdl_sound_start()
 {

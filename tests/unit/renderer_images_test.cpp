@@ -14,8 +14,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <string>
@@ -24,8 +24,8 @@
 namespace {
 
 // 3 x 2, top row first; the last pixel is the colour key.
-const std::vector<Rgb> sample = {{10, 20, 30}, {200, 100, 50}, {0, 255, 0},
-                                 {255, 255, 255}, {90, 0, 180}, colour_key};
+const std::vector<Rgb> sample
+    = { { 10, 20, 30 }, { 200, 100, 50 }, { 0, 255, 0 }, { 255, 255, 255 }, { 90, 0, 180 }, colour_key };
 constexpr int sample_w = 3;
 constexpr int sample_h = 2;
 
@@ -88,7 +88,7 @@ std::string sample_bmp(Layout layout)
     if (paletted) {
         // Entry i is sample pixel 5 - i; the rest are filler.
         for (int i = 0; i < 256; ++i) {
-            const Rgb c = i < 6 ? sample[5 - i] : Rgb{1, 1, 1};
+            const Rgb c = i < 6 ? sample[5 - i] : Rgb { 1, 1, 1 };
             put(out, c.b | (c.g << 8) | (c.r << 16), 4);
         }
     }
@@ -135,9 +135,7 @@ void write_to_string(png_structp png, png_bytep data, png_size_t length)
     static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
 }
 
-void flush_nothing(png_structp)
-{
-}
+void flush_nothing(png_structp) { }
 
 // The sample as a PNG of the given colour type, written by libpng.
 std::string sample_png(int colour_type)
@@ -150,19 +148,19 @@ std::string sample_png(int colour_type)
         return std::string();
     }
     png_set_write_fn(png, &out, write_to_string, flush_nothing);
-    png_set_IHDR(png, info, sample_w, sample_h, 8, colour_type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, sample_w, sample_h, 8, colour_type, PNG_INTERLACE_NONE,
+        PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::vector<uint8_t> bytes;
     if (colour_type == PNG_COLOR_TYPE_PALETTE) {
         png_color palette[6];
         for (int i = 0; i < 6; ++i) {
-            palette[i] = png_color{sample[i].r, sample[i].g, sample[i].b};
+            palette[i] = png_color { sample[i].r, sample[i].g, sample[i].b };
             bytes.push_back(static_cast<uint8_t>(i));
         }
         png_set_PLTE(png, info, palette, 6);
     } else {
         for (const Rgb& c : sample) {
-            bytes.insert(bytes.end(), {c.r, c.g, c.b});
+            bytes.insert(bytes.end(), { c.r, c.g, c.b });
             if (colour_type == PNG_COLOR_TYPE_RGB_ALPHA) {
                 bytes.push_back(255);
             }
@@ -188,17 +186,17 @@ uint16_t pixel_at(int x, int y)
 bool load_as_sprite(const std::string& bytes, const std::string& name)
 {
     const std::string& dir = headless_session();
-    write_file(dir + "/itest/filler.bmp", bmp_solid(5, 5, Rgb{1, 2, 3}));
+    write_file(dir + "/itest/filler.bmp", bmp_solid(5, 5, Rgb { 1, 2, 3 }));
     sprite_load("itest/filler.bmp", 90);
     write_file(dir + "/itest/" + name, bytes);
     sprite_load("itest/" + name, 90);
-    SpriteInfo info{};
+    SpriteInfo info {};
     return sprite_info(90, info);
 }
 
 void expect_sample_drawn()
 {
-    write_file(headless_session() + "/itest/black.bmp", bmp_solid(320, 240, Rgb{0, 0, 0}));
+    write_file(headless_session() + "/itest/black.bmp", bmp_solid(320, 240, Rgb { 0, 0, 0 }));
     background_load("itest/black.bmp");
     renderer_begin_frame();
     sprite_draw(90, 0, 0);
@@ -211,22 +209,22 @@ void expect_sample_drawn()
 TEST(RendererImages, EveryAcceptedLayoutGivesTheSamePixels)
 {
     const std::map<std::string, std::string> files = {
-        {"bgr24.bmp", sample_bmp(Layout::bgr24)},
-        {"bgr24_top_down.bmp", sample_bmp(Layout::bgr24_top_down)},
-        {"core24.bmp", sample_bmp(Layout::core24)},
-        {"bgrx32.bmp", sample_bmp(Layout::bgrx32)},
-        {"rgbx32_masks.bmp", sample_bmp(Layout::rgbx32_masks)},
-        {"paletted8.bmp", sample_bmp(Layout::paletted8)},
-        {"paletted8_top_down.bmp", sample_bmp(Layout::paletted8_top_down)},
-        {"writer.bmp", bmp_bytes(sample_w, sample_h, sample)},
-        {"rgb.png", sample_png(PNG_COLOR_TYPE_RGB)},
-        {"rgba.png", sample_png(PNG_COLOR_TYPE_RGB_ALPHA)},
-        {"palette.png", sample_png(PNG_COLOR_TYPE_PALETTE)},
+        { "bgr24.bmp", sample_bmp(Layout::bgr24) },
+        { "bgr24_top_down.bmp", sample_bmp(Layout::bgr24_top_down) },
+        { "core24.bmp", sample_bmp(Layout::core24) },
+        { "bgrx32.bmp", sample_bmp(Layout::bgrx32) },
+        { "rgbx32_masks.bmp", sample_bmp(Layout::rgbx32_masks) },
+        { "paletted8.bmp", sample_bmp(Layout::paletted8) },
+        { "paletted8_top_down.bmp", sample_bmp(Layout::paletted8_top_down) },
+        { "writer.bmp", bmp_bytes(sample_w, sample_h, sample) },
+        { "rgb.png", sample_png(PNG_COLOR_TYPE_RGB) },
+        { "rgba.png", sample_png(PNG_COLOR_TYPE_RGB_ALPHA) },
+        { "palette.png", sample_png(PNG_COLOR_TYPE_PALETTE) },
     };
     for (const auto& [name, bytes] : files) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(load_as_sprite(bytes, name));
-        SpriteInfo info{};
+        SpriteInfo info {};
         sprite_info(90, info);
         EXPECT_EQ(info.width, sample_w);
         EXPECT_EQ(info.height, sample_h);
@@ -289,10 +287,10 @@ TEST(RendererImages, MalformedFontsAndBackgroundsFailTheSameWay)
     const std::string& dir = headless_session();
     write_file(dir + "/itest/broken.bmp", sample_bmp(Layout::bgr24).substr(0, 40));
     font_load("itest/broken.bmp", 4);
-    CharSize size{};
+    CharSize size {};
     EXPECT_FALSE(font_info(4, size));
     // A picture narrower or lower than 16 glyphs holds no glyph cell.
-    write_file(dir + "/itest/tiny_font.bmp", bmp_solid(15, 32, Rgb{9, 9, 9}));
+    write_file(dir + "/itest/tiny_font.bmp", bmp_solid(15, 32, Rgb { 9, 9, 9 }));
     font_load("itest/tiny_font.bmp", 4);
     EXPECT_FALSE(font_info(4, size));
     font_load("itest/tiny_font.bmp", 32);
@@ -313,26 +311,26 @@ TEST(RendererImages, PngAlphaAndMissingFiles)
     png_infop info = png_create_info_struct(png);
     ASSERT_EQ(setjmp(png_jmpbuf(png)), 0);
     png_set_write_fn(png, &out, write_to_string, flush_nothing);
-    png_set_IHDR(png, info, 2, 1, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, 2, 1, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+        PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    uint8_t row[8] = {200, 10, 10, 0, 10, 200, 10, 255};
+    uint8_t row[8] = { 200, 10, 10, 0, 10, 200, 10, 255 };
     png_write_row(png, row);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     ASSERT_TRUE(load_as_sprite(out, "alpha.png"));
-    write_file(headless_session() + "/itest/black.bmp", bmp_solid(320, 240, Rgb{0, 0, 0}));
+    write_file(headless_session() + "/itest/black.bmp", bmp_solid(320, 240, Rgb { 0, 0, 0 }));
     background_load("itest/black.bmp");
     renderer_begin_frame();
     sprite_draw(90, 0, 0);
     EXPECT_EQ(pixel_at(0, 0), 0);
-    EXPECT_EQ(pixel_at(1, 0), rgb565(Rgb{10, 200, 10}));
+    EXPECT_EQ(pixel_at(1, 0), rgb565(Rgb { 10, 200, 10 }));
 
     testing::internal::CaptureStdout();
     sprite_load("itest/no_such_file.bmp", 90);
     const std::string output = testing::internal::GetCapturedStdout();
     EXPECT_NE(output.find("no_such_file.bmp"), std::string::npos);
-    SpriteInfo sprite{};
+    SpriteInfo sprite {};
     EXPECT_FALSE(sprite_info(90, sprite));
 }
 
@@ -341,9 +339,15 @@ TEST(RendererImages, RandomlyDamagedFilesDecodeOrFailCleanly)
     // Seeded, so a failure repeats; run under the sanitizers it also proves
     // that no damaged header makes a decoder read or write outside its bytes.
     const std::vector<std::string> originals = {
-        sample_bmp(Layout::bgr24),     sample_bmp(Layout::bgr24_top_down), sample_bmp(Layout::core24),
-        sample_bmp(Layout::bgrx32),    sample_bmp(Layout::rgbx32_masks),   sample_bmp(Layout::paletted8),
-        sample_png(PNG_COLOR_TYPE_RGB), sample_png(PNG_COLOR_TYPE_RGB_ALPHA), sample_png(PNG_COLOR_TYPE_PALETTE),
+        sample_bmp(Layout::bgr24),
+        sample_bmp(Layout::bgr24_top_down),
+        sample_bmp(Layout::core24),
+        sample_bmp(Layout::bgrx32),
+        sample_bmp(Layout::rgbx32_masks),
+        sample_bmp(Layout::paletted8),
+        sample_png(PNG_COLOR_TYPE_RGB),
+        sample_png(PNG_COLOR_TYPE_RGB_ALPHA),
+        sample_png(PNG_COLOR_TYPE_PALETTE),
     };
     std::mt19937 random(20261214);
     int decoded = 0;
@@ -353,10 +357,18 @@ TEST(RendererImages, RandomlyDamagedFilesDecodeOrFailCleanly)
         for (int i = 0; i < changes; ++i) {
             const size_t at = random() % bytes.size();
             switch (random() % 4) {
-            case 0: bytes[at] = static_cast<char>(random()); break;
-            case 1: bytes[at] = static_cast<char>(0xff); break;
-            case 2: bytes[at] ^= static_cast<char>(1u << (random() % 8)); break;
-            default: bytes.resize(at + 1); break;
+            case 0:
+                bytes[at] = static_cast<char>(random());
+                break;
+            case 1:
+                bytes[at] = static_cast<char>(0xff);
+                break;
+            case 2:
+                bytes[at] ^= static_cast<char>(1u << (random() % 8));
+                break;
+            default:
+                bytes.resize(at + 1);
+                break;
             }
         }
         const std::vector<uint8_t> data(bytes.begin(), bytes.end());

@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <utility>
@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr Rgb background_colour{0, 0, 255};
+constexpr Rgb background_colour { 0, 0, 255 };
 
 // Every test starts from a known frame: a solid blue background.
 void fresh_frame()
@@ -38,7 +38,7 @@ uint16_t pixel_at(int x, int y)
 // A picture whose every pixel has its own colour.
 Rgb distinct_colour(int index)
 {
-    return Rgb{static_cast<uint8_t>(40 + index * 8), static_cast<uint8_t>(200 - index * 8), 16};
+    return Rgb { static_cast<uint8_t>(40 + index * 8), static_cast<uint8_t>(200 - index * 8), 16 };
 }
 
 std::vector<Rgb> distinct_pixels(int count)
@@ -70,7 +70,8 @@ void expect_frame_holds(int64_t x, int64_t y, int width, int height, const std::
                 expected = pixels[static_cast<size_t>(py * width + px)];
             }
             if (pixel_at(sx, sy) != rgb565(expected) && ++wrong <= 3) {
-                ADD_FAILURE() << "pixel (" << sx << ", " << sy << ") for a draw at (" << x << ", " << y << ")";
+                ADD_FAILURE() << "pixel (" << sx << ", " << sy << ") for a draw at (" << x << ", " << y
+                              << ")";
             }
         }
     }
@@ -82,9 +83,26 @@ TEST(Renderer, SpriteDrawClipsAtEveryEdgeAndFarAway)
     const std::vector<Rgb> pixels = distinct_pixels(12);
     load_sprite("clip.bmp", 70, 4, 3, pixels);
     const std::vector<std::pair<int, int>> positions = {
-        {0, 0}, {150, 100}, {-2, -1}, {-3, 50}, {318, 20}, {317, 237}, {100, -2}, {100, 238},
-        {-4, 0}, {320, 0}, {0, -3}, {0, 240}, {INT_MIN, 0}, {INT_MAX, 0}, {0, INT_MIN}, {0, INT_MAX},
-        {INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}, {INT_MAX - 2, 10}, {10, INT_MAX - 1},
+        { 0, 0 },
+        { 150, 100 },
+        { -2, -1 },
+        { -3, 50 },
+        { 318, 20 },
+        { 317, 237 },
+        { 100, -2 },
+        { 100, 238 },
+        { -4, 0 },
+        { 320, 0 },
+        { 0, -3 },
+        { 0, 240 },
+        { INT_MIN, 0 },
+        { INT_MAX, 0 },
+        { 0, INT_MIN },
+        { 0, INT_MAX },
+        { INT_MIN, INT_MIN },
+        { INT_MAX, INT_MAX },
+        { INT_MAX - 2, 10 },
+        { 10, INT_MAX - 1 },
     };
     for (const auto& [x, y] : positions) {
         fresh_frame();
@@ -99,9 +117,9 @@ TEST(Renderer, SpriteDrawClipsAtEveryEdgeAndFarAway)
 TEST(Renderer, SlotsOutsideTheRangeLoadAndDrawNothing)
 {
     const std::vector<Rgb> pixels = distinct_pixels(4);
-    for (const int slot : {-1, 256, INT_MIN, INT_MAX}) {
+    for (const int slot : { -1, 256, INT_MIN, INT_MAX }) {
         load_sprite("outside.bmp", slot, 2, 2, pixels);
-        SpriteInfo info{};
+        SpriteInfo info {};
         EXPECT_FALSE(sprite_info(slot, info));
         fresh_frame();
         sprite_draw(slot, 0, 0);
@@ -121,7 +139,7 @@ TEST(Renderer, StripFramesRunLeftToRightThenDownAndOutsideFramesDrawNothing)
     // that belong to no frame.
     const int width = 7;
     const int height = 5;
-    std::vector<Rgb> pixels(width * height, Rgb{1, 2, 3});
+    std::vector<Rgb> pixels(width * height, Rgb { 1, 2, 3 });
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 6; ++x) {
             pixels[y * width + x] = distinct_colour((y / 2) * 3 + x / 2);
@@ -129,7 +147,7 @@ TEST(Renderer, StripFramesRunLeftToRightThenDownAndOutsideFramesDrawNothing)
     }
     write_bmp(headless_session() + "/rtest/strip.bmp", width, height, pixels);
     sprite_load_frames("rtest/strip.bmp", 71, 2, 2);
-    SpriteInfo info{};
+    SpriteInfo info {};
     ASSERT_TRUE(sprite_info(71, info));
     EXPECT_EQ(info.frames, 6);
     EXPECT_EQ(info.frame_width, 2);
@@ -139,7 +157,7 @@ TEST(Renderer, StripFramesRunLeftToRightThenDownAndOutsideFramesDrawNothing)
         sprite_draw_frame(71, frame, 10, 20);
         expect_frame_holds(10, 20, 2, 2, std::vector<Rgb>(4, distinct_colour(frame)));
     }
-    for (const int frame : {-1, 6, 7, INT_MAX, INT_MIN}) {
+    for (const int frame : { -1, 6, 7, INT_MAX, INT_MIN }) {
         fresh_frame();
         sprite_draw_frame(71, frame, 10, 20);
         expect_frame_holds(0, 0, 0, 0, {});
@@ -154,10 +172,11 @@ TEST(Renderer, FrameSizesThatDoNotFitGiveAStripWithoutFrames)
 {
     const std::vector<Rgb> pixels = distinct_pixels(6);
     write_bmp(headless_session() + "/rtest/unfit.bmp", 3, 2, pixels);
-    const std::vector<std::pair<int, int>> sizes = {{0, 2}, {2, 0}, {-1, 2}, {4, 2}, {3, 3}, {INT_MIN, INT_MAX}};
+    const std::vector<std::pair<int, int>> sizes
+        = { { 0, 2 }, { 2, 0 }, { -1, 2 }, { 4, 2 }, { 3, 3 }, { INT_MIN, INT_MAX } };
     for (const auto& [w, h] : sizes) {
         sprite_load_frames("rtest/unfit.bmp", 77, w, h);
-        SpriteInfo info{};
+        SpriteInfo info {};
         ASSERT_TRUE(sprite_info(77, info));
         EXPECT_EQ(info.frames, 0) << w << " x " << h;
         fresh_frame();
@@ -179,8 +198,15 @@ TEST(Renderer, QuarterTurnsAreExactAndKeepTheCentre)
         const char* rows;
     };
     const Case cases[] = {
-        {0, "abcdefghi"},   {360, "abcdefghi"}, {90, "cfibehadg"},   {-270, "cfibehadg"}, {450, "cfibehadg"},
-        {180, "ihgfedcba"}, {-180, "ihgfedcba"}, {-90, "gdahebifc"}, {270, "gdahebifc"},
+        { 0, "abcdefghi" },
+        { 360, "abcdefghi" },
+        { 90, "cfibehadg" },
+        { -270, "cfibehadg" },
+        { 450, "cfibehadg" },
+        { 180, "ihgfedcba" },
+        { -180, "ihgfedcba" },
+        { -90, "gdahebifc" },
+        { 270, "gdahebifc" },
     };
     for (const Case& c : cases) {
         std::vector<Rgb> expected;
@@ -202,8 +228,8 @@ TEST(Renderer, QuarterTurnOfAnOblongSitsOnTheSameCentre)
     load_sprite("oblong.bmp", 73, 4, 2, pixels);
     fresh_frame();
     sprite_draw_rotated(73, 10, 10, 90);
-    const std::vector<Rgb> expected = {pixels[3], pixels[7], pixels[2], pixels[6],
-                                       pixels[1], pixels[5], pixels[0], pixels[4]};
+    const std::vector<Rgb> expected
+        = { pixels[3], pixels[7], pixels[2], pixels[6], pixels[1], pixels[5], pixels[0], pixels[4] };
     expect_frame_holds(11, 9, 2, 4, expected);
 }
 
@@ -213,11 +239,12 @@ TEST(Renderer, TurnedDrawsClipAndSurviveFarPositions)
     load_sprite("turnclip.bmp", 74, 3, 3, pixels);
     fresh_frame();
     sprite_draw_rotated(74, -1, -1, 180);
-    expect_frame_holds(-1, -1, 3, 3, {pixels[8], pixels[7], pixels[6], pixels[5], pixels[4], pixels[3],
-                                      pixels[2], pixels[1], pixels[0]});
-    for (const float angle : {90.0f, 45.0f, 1e30f}) {
-        for (const auto& [x, y] : std::vector<std::pair<int, int>>{{INT_MIN, INT_MIN}, {INT_MAX, INT_MAX},
-                                                                  {INT_MAX, 0}, {0, INT_MIN}, {400, 100}}) {
+    expect_frame_holds(-1, -1, 3, 3,
+        { pixels[8], pixels[7], pixels[6], pixels[5], pixels[4], pixels[3], pixels[2], pixels[1],
+            pixels[0] });
+    for (const float angle : { 90.0f, 45.0f, 1e30f }) {
+        for (const auto& [x, y] : std::vector<std::pair<int, int>> {
+                 { INT_MIN, INT_MIN }, { INT_MAX, INT_MAX }, { INT_MAX, 0 }, { 0, INT_MIN }, { 400, 100 } }) {
             fresh_frame();
             sprite_draw_rotated(74, x, y, angle);
             expect_frame_holds(0, 0, 0, 0, {});
@@ -229,10 +256,10 @@ TEST(Renderer, AnyOtherAngleTurnsCounterClockwiseAroundTheCentre)
 {
     // A horizontal bar of 9 pixels turned by 45 degrees lies on the rising
     // diagonal through its centre pixel (104, 100).
-    load_sprite("bar.bmp", 75, 9, 1, std::vector<Rgb>(9, Rgb{250, 250, 250}));
+    load_sprite("bar.bmp", 75, 9, 1, std::vector<Rgb>(9, Rgb { 250, 250, 250 }));
     fresh_frame();
     sprite_draw_rotated(75, 100, 100, 45);
-    const uint16_t bar = rgb565(Rgb{250, 250, 250});
+    const uint16_t bar = rgb565(Rgb { 250, 250, 250 });
     int drawn = 0;
     for (int y = 0; y < 240; ++y) {
         for (int x = 0; x < 320; ++x) {
@@ -252,11 +279,11 @@ TEST(Renderer, ColourKeyIsTestedOnTheSourceColour)
 {
     // (255, 0, 129) and (254, 0, 128) become the same RGB565 as the key but
     // are not the key: they show.
-    const std::vector<Rgb> pixels = {colour_key, Rgb{255, 0, 129}, Rgb{254, 0, 128}, Rgb{0, 0, 0}};
+    const std::vector<Rgb> pixels = { colour_key, Rgb { 255, 0, 129 }, Rgb { 254, 0, 128 }, Rgb { 0, 0, 0 } };
     load_sprite("key.bmp", 76, 4, 1, pixels);
     fresh_frame();
     sprite_draw(76, 5, 5);
-    expect_frame_holds(5, 5, 4, 1, {background_colour, pixels[1], pixels[2], pixels[3]});
+    expect_frame_holds(5, 5, 4, 1, { background_colour, pixels[1], pixels[2], pixels[3] });
 }
 
 TEST(Renderer, RectanglesClipAndTakeTheGameColour)
@@ -265,10 +292,19 @@ TEST(Renderer, RectanglesClipAndTakeTheGameColour)
         int x, y, w, h;
     };
     const Case cases[] = {
-        {10, 10, 5, 3},         {-3, -2, 5, 4},        {318, 238, 10, 10},       {-10, 100, 10, 5},
-        {320, 0, 5, 5},         {0, 240, 5, 5},         {5, 5, 0, 5},             {5, 5, 5, -1},
-        {INT_MIN, 0, INT_MAX, 5}, {INT_MAX - 1, 0, INT_MAX, 5}, {-5, -5, INT_MAX, INT_MAX},
-        {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {0, 0, 320, 240},
+        { 10, 10, 5, 3 },
+        { -3, -2, 5, 4 },
+        { 318, 238, 10, 10 },
+        { -10, 100, 10, 5 },
+        { 320, 0, 5, 5 },
+        { 0, 240, 5, 5 },
+        { 5, 5, 0, 5 },
+        { 5, 5, 5, -1 },
+        { INT_MIN, 0, INT_MAX, 5 },
+        { INT_MAX - 1, 0, INT_MAX, 5 },
+        { -5, -5, INT_MAX, INT_MAX },
+        { INT_MIN, INT_MIN, INT_MAX, INT_MAX },
+        { 0, 0, 320, 240 },
     };
     const int colour = 255 + 0 * 256 + 128 * 65536;
     for (const Case& c : cases) {
@@ -279,8 +315,8 @@ TEST(Renderer, RectanglesClipAndTakeTheGameColour)
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << ", " << c.w << ", " << c.h);
         for (int y = 0; y < 240; y += 1) {
             for (int x = 0; x < 320; x += 1) {
-                const bool inside = x >= int64_t{c.x} && x < int64_t{c.x} + w && y >= int64_t{c.y} &&
-                                    y < int64_t{c.y} + h;
+                const bool inside = x >= int64_t { c.x } && x < int64_t { c.x } + w && y >= int64_t { c.y }
+                    && y < int64_t { c.y } + h;
                 if (pixel_at(x, y) != (inside ? 0xF810 : rgb565(background_colour))) {
                     ADD_FAILURE() << "pixel " << x << ", " << y;
                     return;
@@ -299,7 +335,7 @@ std::set<std::pair<int, int>> drawn_pixels()
     for (int y = 0; y < 240; ++y) {
         for (int x = 0; x < 320; ++x) {
             if (pixel_at(x, y) != rgb565(background_colour)) {
-                drawn.insert({x, y});
+                drawn.insert({ x, y });
             }
         }
     }
@@ -315,28 +351,28 @@ TEST(Renderer, LinesIncludeBothEndsAndClip)
     std::set<std::pair<int, int>> row0;
     std::set<std::pair<int, int>> diagonal;
     for (int x = 0; x < 320; ++x) {
-        row0.insert({x, 0});
+        row0.insert({ x, 0 });
     }
     for (int k = 0; k < 240; ++k) {
-        diagonal.insert({k, k});
+        diagonal.insert({ k, k });
     }
     const std::vector<Case> cases = {
-        {5, 5, 5, 5, {{5, 5}}},
-        {2, 3, 5, 3, {{2, 3}, {3, 3}, {4, 3}, {5, 3}}},
-        {5, 3, 2, 3, {{2, 3}, {3, 3}, {4, 3}, {5, 3}}},
-        {7, 1, 7, 3, {{7, 1}, {7, 2}, {7, 3}}},
-        {0, 0, 3, 3, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
-        {3, 0, 0, 3, {{3, 0}, {2, 1}, {1, 2}, {0, 3}}},
-        {0, 0, 4, 2, {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}}},
-        {-3, 1, 2, 1, {{0, 1}, {1, 1}, {2, 1}}},
-        {317, 239, 325, 239, {{317, 239}, {318, 239}, {319, 239}}},
-        {10, -5, 10, 1, {{10, 0}, {10, 1}}},
-        {-5, -5, -1, -1, {}},
-        {320, 0, 400, 239, {}},
-        {INT_MIN, 0, INT_MAX, 0, row0},
-        {INT_MIN, INT_MIN, INT_MAX, INT_MAX, diagonal},
-        {-100, -100, 400, 400, diagonal},
-        {INT_MIN, INT_MAX, INT_MAX, INT_MIN, {}},
+        { 5, 5, 5, 5, { { 5, 5 } } },
+        { 2, 3, 5, 3, { { 2, 3 }, { 3, 3 }, { 4, 3 }, { 5, 3 } } },
+        { 5, 3, 2, 3, { { 2, 3 }, { 3, 3 }, { 4, 3 }, { 5, 3 } } },
+        { 7, 1, 7, 3, { { 7, 1 }, { 7, 2 }, { 7, 3 } } },
+        { 0, 0, 3, 3, { { 0, 0 }, { 1, 1 }, { 2, 2 }, { 3, 3 } } },
+        { 3, 0, 0, 3, { { 3, 0 }, { 2, 1 }, { 1, 2 }, { 0, 3 } } },
+        { 0, 0, 4, 2, { { 0, 0 }, { 1, 1 }, { 2, 1 }, { 3, 2 }, { 4, 2 } } },
+        { -3, 1, 2, 1, { { 0, 1 }, { 1, 1 }, { 2, 1 } } },
+        { 317, 239, 325, 239, { { 317, 239 }, { 318, 239 }, { 319, 239 } } },
+        { 10, -5, 10, 1, { { 10, 0 }, { 10, 1 } } },
+        { -5, -5, -1, -1, {} },
+        { 320, 0, 400, 239, {} },
+        { INT_MIN, 0, INT_MAX, 0, row0 },
+        { INT_MIN, INT_MIN, INT_MAX, INT_MAX, diagonal },
+        { -100, -100, 400, 400, diagonal },
+        { INT_MIN, INT_MAX, INT_MAX, INT_MIN, {} },
     };
     for (const Case& c : cases) {
         fresh_frame();
@@ -349,7 +385,8 @@ TEST(Renderer, LinesIncludeBothEndsAndClip)
 // colour, its top-left pixel black.
 Rgb glyph_colour(int byte)
 {
-    return Rgb{static_cast<uint8_t>((byte & 15) * 16 + 8), static_cast<uint8_t>((byte >> 4) * 16 + 8), 200};
+    return Rgb { static_cast<uint8_t>((byte & 15) * 16 + 8), static_cast<uint8_t>((byte >> 4) * 16 + 8),
+        200 };
 }
 
 void load_test_font(int font)
@@ -360,7 +397,7 @@ void load_test_font(int font)
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const int byte = (y / 4) * 16 + x / 3;
-            pixels[y * width + x] = (x % 3 == 0 && y % 4 == 0) ? Rgb{0, 0, 0} : glyph_colour(byte);
+            pixels[y * width + x] = (x % 3 == 0 && y % 4 == 0) ? Rgb { 0, 0, 0 } : glyph_colour(byte);
         }
     }
     write_bmp(headless_session() + "/rtest/font.bmp", width, height, pixels);
@@ -376,8 +413,8 @@ void expect_text_at(int64_t x, int64_t y, const std::string& text)
         const int byte = static_cast<unsigned char>(text[i]);
         for (int gy = 0; gy < 4; ++gy) {
             for (int gx = 0; gx < 3; ++gx) {
-                pixels[gy * width + static_cast<int>(i) * 3 + gx] =
-                    (gx == 0 && gy == 0) ? background_colour : glyph_colour(byte);
+                pixels[gy * width + static_cast<int>(i) * 3 + gx]
+                    = (gx == 0 && gy == 0) ? background_colour : glyph_colour(byte);
             }
         }
     }
@@ -387,7 +424,7 @@ void expect_text_at(int64_t x, int64_t y, const std::string& text)
 TEST(Renderer, FontCellsGlyphOrderAndBlackTransparency)
 {
     load_test_font(3);
-    CharSize size{};
+    CharSize size {};
     ASSERT_TRUE(font_info(3, size));
     EXPECT_EQ(size.width, 3);
     EXPECT_EQ(size.height, 4);
@@ -418,9 +455,14 @@ TEST(Renderer, TextPositionsTruncateTowardZero)
         int64_t at_x, at_y;
     };
     const Case cases[] = {
-        {3.5f, 10.0f, 3, 10},     {-3.5f, 10.0f, -3, 10},  {0.99f, -0.99f, 0, 0},  {-1.5f, -2.5f, -1, -2},
-        {318.9f, 237.9f, 318, 237}, {1e20f, 5.0f, 1LL << 40, 5}, {-1e20f, 5.0f, -(1LL << 40), 5},
-        {5.0f, -1e20f, 5, -(1LL << 40)},
+        { 3.5f, 10.0f, 3, 10 },
+        { -3.5f, 10.0f, -3, 10 },
+        { 0.99f, -0.99f, 0, 0 },
+        { -1.5f, -2.5f, -1, -2 },
+        { 318.9f, 237.9f, 318, 237 },
+        { 1e20f, 5.0f, 1LL << 40, 5 },
+        { -1e20f, 5.0f, -(1LL << 40), 5 },
+        { 5.0f, -1e20f, 5, -(1LL << 40) },
     };
     for (const Case& c : cases) {
         fresh_frame();
@@ -442,7 +484,7 @@ TEST(Renderer, BackgroundOfAnotherSizeSitsTopLeftAndAMissingOneIsBlack)
     EXPECT_EQ(pixel_at(2, 0), 0);
     EXPECT_EQ(pixel_at(319, 239), 0);
     // The colour key means nothing in a background.
-    write_bmp(headless_session() + "/rtest/keyed.bmp", 1, 1, {colour_key});
+    write_bmp(headless_session() + "/rtest/keyed.bmp", 1, 1, { colour_key });
     background_load("rtest/keyed.bmp");
     renderer_begin_frame();
     EXPECT_EQ(pixel_at(0, 0), rgb565(colour_key));
@@ -453,7 +495,7 @@ TEST(Renderer, BackgroundOfAnotherSizeSitsTopLeftAndAMissingOneIsBlack)
     EXPECT_NE(output.find("no_such_background.bmp"), std::string::npos);
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1);
     renderer_begin_frame();
-    expect_frame_holds(0, 0, 320, 240, std::vector<Rgb>(320 * 240, Rgb{0, 0, 0}));
+    expect_frame_holds(0, 0, 320, 240, std::vector<Rgb>(320 * 240, Rgb { 0, 0, 0 }));
 }
 
 } // namespace
