@@ -115,11 +115,12 @@ std::vector<InputLine> read_input(const std::string& file)
             ok = parse_count(parts[k], key);
             line.keys.push_back(key);
         }
-        if (ok && !lines.empty() && line.pass <= lines.back().pass) {
+        // Lines of one pass are allowed: the last of them holds from that pass on.
+        if (ok && !lines.empty() && line.pass < lines.back().pass) {
             ok = false;
         }
         if (!ok) {
-            std::fprintf(stderr, "zorvina-headless: %s line %d is not \"P X Y B1 [K ...]\" with P increasing: %s\n",
+            std::fprintf(stderr, "zorvina-headless: %s line %d is not \"P X Y B1 [K ...]\" with P never decreasing: %s\n",
                 file.c_str(), number, text.c_str());
             std::exit(2);
         }

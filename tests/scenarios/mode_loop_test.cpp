@@ -178,7 +178,7 @@ TEST(ModeLoop, BadArgumentsAndMalformedInputStopTheRunnerWithStatusTwo)
         const char* message;
     } cases[] = {
         {"0 10 10 0\nten 10 10 0\n", {}, "line 2"},
-        {"5 10 10 0\n5 20 20 0\n", {}, "line 2"},   // passes must increase
+        {"5 10 10 0\n4 20 20 0\n", {}, "line 2"},   // passes must not go back
         {"3 10 10\n", {}, "line 1"},                // no button
         {"3 10 10 2\n", {}, "line 1"},              // a button is 0 or 1
         {"# a comment\n\n3 10 x 0\n", {}, "line 3"},

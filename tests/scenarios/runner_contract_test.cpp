@@ -103,6 +103,7 @@ TEST(RunnerContract, InputLinesHoldFromTheirPassUntilTheNext)
         {"held after the last line", "3 100 50 1\n", 12, 100, 50, 1},
         {"until the next line", "2 10 20 1\n5 30 40 0\n", 5, 10, 20, 1},
         {"the next line", "2 10 20 1\n5 30 40 0\n", 6, 30, 40, 0},
+        {"the last of one pass's lines", "2 10 20 1\n2 30 40 0\n", 3, 30, 40, 0},
         {"comments, blank lines, CR LF, tabs", "# start\n\n   \n\t2\t11\t22\t1\r\n  # 9 9 9 0\n", 3, 11, 22, 1},
         {"a comment after the fields", "1 12 34 1 # press\n", 2, 12, 34, 1},
         {"a byte order mark, no last line end", "\xEF\xBB\xBF" "1 12 34 1", 2, 12, 34, 1},
