@@ -47,15 +47,16 @@ bool is_creature(char c)
     return c == 'P' || c == 'o' || c == 'M' || c == 'G' || c == 'H';
 }
 
-// A level of the block repeated; creatures only in the top-left block, so
-// the large level has the cells of a full level and the crowd of one screen.
-std::string level_text(int width, int height)
+// A level of the block repeated, with creatures in the top-left `screens` x
+// `screens` blocks only: the large level has the cells of a full level and
+// the crowd of one screen, or of many.
+std::string level_text(int width, int height, int screens = 1)
 {
     std::string text = std::to_string(width) + "\r\n" + std::to_string(height) + "\r\n";
     for (int r = 0; r < height; ++r) {
         for (int c = 0; c < width; ++c) {
             const char cell = block_rows[r % 12][c % 16];
-            text += (is_creature(cell) && (c >= 16 || r >= 12)) ? ' ' : cell;
+            text += (is_creature(cell) && (c >= 16 * screens || r >= 12 * screens)) ? ' ' : cell;
         }
         text += "\r\n";
     }
@@ -91,6 +92,8 @@ void report(const char* scene, const Figures& figures)
 // Loads custom slot `slot` into play and clicks "Ready?".
 void start_custom_level(int slot)
 {
+    // As winning, losing or leaving would: the load adds to the records.
+    clear_level();
     custom_mode = 1;
     custom_slot = static_cast<float>(slot);
     game_mode = mode_level_load;
@@ -100,6 +103,12 @@ void start_custom_level(int slot)
     game_pass();
     headless_set_pointer(300, 20, 0);
     game_pass();
+}
+
+void describe_level()
+{
+    std::printf("  (%g x %g level: %d walkers, %d coins, %d carriers, %d enemies, %d hammers)\n", level_width,
+                level_height, walkers.count(), coins.count(), carriers.count(), enemies.count(), hammers.count());
 }
 
 void open_editor(int width, int height, bool painted)
@@ -185,6 +194,10 @@ int main(int argc, char** argv)
     std::ofstream(dir / "livelli/personali/custom5.txt", std::ios::binary) << level_text(16, 12);
     std::ofstream(dir / "livelli/personali/custom6.txt", std::ios::binary)
         << level_text(level_size_limit, level_size_limit);
+    std::ofstream(dir / "livelli/personali/custom4.txt", std::ios::binary)
+        << level_text(level_size_limit, level_size_limit, 8);
+    std::ofstream(dir / "livelli/personali/custom3.txt", std::ios::binary)
+        << level_text(level_size_limit, level_size_limit, 24);
 
     // Start-up in-process: every image, sound and the font, then the first
     // pass (the menu background) shown.
@@ -202,14 +215,17 @@ int main(int argc, char** argv)
     report("main menu", time_passes(4000 / scale));
 
     start_custom_level(5);
-    std::printf("  (16 x 12 level: %d walkers, %d coins, %d carriers, %d enemies, %d hammers)\n", walkers.count(),
-                coins.count(), carriers.count(), enemies.count(), hammers.count());
+    describe_level();
     report("16 x 12 level in play, 20 walkers", time_passes(4000 / scale));
-
     start_custom_level(6);
-    std::printf("  (%g x %g level: %d walkers, %d coins, %d carriers, %d enemies, %d hammers)\n", level_width,
-                level_height, walkers.count(), coins.count(), carriers.count(), enemies.count(), hammers.count());
+    describe_level();
     report("1022 x 1022 level in play, every kind of cell", time_passes(400 / scale));
+    start_custom_level(4);
+    describe_level();
+    report("the same, creatures on 8 x 8 screens", time_passes(200 / scale));
+    start_custom_level(3);
+    describe_level();
+    report("the same, creatures on 24 x 24 screens", time_passes(quick ? 2 : 20));
 
     open_editor(16, 12, true);
     report("editor 16 x 12, every cell painted", time_passes(4000 / scale));
