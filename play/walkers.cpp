@@ -42,6 +42,97 @@ int boxes_meet(float x1, float y1, float w1, float h1, float x2, float y2, float
         to_int(h2));
 }
 
+// The 20-pixel square of the level that holds a truncated coordinate. Two
+// boxes of at most 20 x 20 that share a pixel lie in the same or
+// neighbouring squares.
+long long square_of(long long pixel)
+{
+    return pixel >= 0 ? pixel / 20 : -((-pixel + 19) / 20);
+}
+
+long long square_of(float v)
+{
+    return square_of(static_cast<long long>(to_int(v)));
+}
+
+// A record by the square its box starts in, sorted by square and then by
+// place in its array, so the records near a point are found without
+// visiting them all: a level file may hold thousands of walkers, coins and
+// creatures, and every walker meets every one of them in a frame.
+struct Placed {
+    long long column;
+    long long row;
+    int index;
+};
+
+bool before(const Placed& a, const Placed& b)
+{
+    if (a.column != b.column) {
+        return a.column < b.column;
+    }
+    if (a.row != b.row) {
+        return a.row < b.row;
+    }
+    return a.index < b.index;
+}
+
+template <typename Record>
+std::vector<Placed> place_records(RecordArray<Record>& records)
+{
+    std::vector<Placed> placed;
+    for (int i = 0; i < records.count(); i++) {
+        placed.push_back({square_of(records[i].x), square_of(records[i].y), i});
+    }
+    std::sort(placed.begin(), placed.end(), before);
+    return placed;
+}
+
+// In array order, every record whose 20 x 20 box may share a pixel with the
+// box at (x, y) of size w x h; the caller makes the exact test.
+std::vector<int> records_near(const std::vector<Placed>& placed, float x, float y, float w, float h)
+{
+    const long long left = to_int(x);
+    const long long top = to_int(y);
+    std::vector<int> near;
+    for (long long c = square_of(left) - 1; c <= square_of(left + to_int(w) - 1); c++) {
+        for (long long r = square_of(top) - 1; r <= square_of(top + to_int(h) - 1); r++) {
+            auto it = std::lower_bound(placed.begin(), placed.end(), Placed{c, r, 0}, before);
+            for (; it != placed.end() && it->column == c && it->row == r; ++it) {
+                near.push_back(it->index);
+            }
+        }
+    }
+    std::sort(near.begin(), near.end());
+    return near;
+}
+
+// Carriers, enemies, coins and hammers stand still through the walker step:
+// they are placed once at its start. A coin or hammer picked up is marked
+// and leaves its array when the step ends, keeping the order of the rest.
+struct StillRecords {
+    std::vector<Placed> carriers;
+    std::vector<Placed> enemies;
+    std::vector<Placed> coins;
+    std::vector<Placed> hammers;
+    std::vector<char> coin_taken;
+    std::vector<char> hammer_taken;
+};
+StillRecords still;
+
+template <typename Record>
+void remove_taken(RecordArray<Record>& records, const std::vector<char>& taken)
+{
+    std::vector<Record> kept;
+    for (int i = 0; i < records.count(); i++) {
+        if (taken[static_cast<size_t>(i)] == 0) {
+            kept.push_back(records[i]);
+        }
+    }
+    if (kept.size() != records.items.size()) {
+        records.items = std::move(kept);
+    }
+}
+
 void add_popup(const Walker& w, const char* text)
 {
     ScorePopup popup;
@@ -131,7 +222,7 @@ void find_carrier(Walker& w)
     if (carriers.count() == 0) {
         return;
     }
-    for (int c = 0; c < carriers.count(); c++) {
+    for (int c : records_near(still.carriers, w.x + 8, w.y + 20, 12, 1)) {
         Carrier& carrier = carriers[c];
         if (boxes_meet(w.x + 8, w.y + 20, 12, 1, carrier.x, carrier.y, 20, 20) != 0) {
             w.carry_dir = carrier.dir;
@@ -262,7 +353,7 @@ void cell_beneath(Walker& w)
 // it instead.
 void meet_enemies(Walker& w)
 {
-    for (int e = 0; e < enemies.count(); e++) {
+    for (int e : records_near(still.enemies, w.x, w.y, 20, 19)) {
         Enemy& enemy = enemies[e];
         if (boxes_meet(w.x, w.y, 20, 19, enemy.x, enemy.y, 20, 20) == 0) {
             continue;
@@ -307,25 +398,21 @@ bool touches(const Walker& w, float x, float y)
 // Step 10: coins and hammers under the walker's box.
 void pick_up(Walker& w)
 {
-    int c = 0;
-    while (c < coins.count()) {
-        if (!touches(w, coins[c].x, coins[c].y)) {
-            c++;
+    for (int c : records_near(still.coins, w.x, w.y, 20, 20)) {
+        if (still.coin_taken[static_cast<size_t>(c)] != 0 || !touches(w, coins[c].x, coins[c].y)) {
             continue;
         }
         score += 100;
         sound_play(sound_coin, 0, sound_volume);
         add_popup(w, "100");
-        coins.remove(c);
+        still.coin_taken[static_cast<size_t>(c)] = 1;
     }
-    int h = 0;
-    while (h < hammers.count()) {
-        if (!touches(w, hammers[h].x, hammers[h].y)) {
-            h++;
+    for (int h : records_near(still.hammers, w.x, w.y, 20, 20)) {
+        if (still.hammer_taken[static_cast<size_t>(h)] != 0 || !touches(w, hammers[h].x, hammers[h].y)) {
             continue;
         }
         w.has_hammer = 1;
-        hammers.remove(h);
+        still.hammer_taken[static_cast<size_t>(h)] = 1;
     }
 }
 
@@ -351,35 +438,9 @@ bool update_walker(int i)
     return true;
 }
 
-// The 20-pixel square of the level that holds a box's truncated corner.
-// Two 20 x 20 boxes that share a pixel lie in the same or neighbouring
-// squares.
-long long square_of(float v)
-{
-    const long long pixel = to_int(v);
-    return pixel >= 0 ? pixel / 20 : -((-pixel + 19) / 20);
-}
-
-struct Resting {
-    long long column;
-    long long row;
-    int index;
-};
-
-bool before(const Resting& a, const Resting& b)
-{
-    if (a.column != b.column) {
-        return a.column < b.column;
-    }
-    if (a.row != b.row) {
-        return a.row < b.row;
-    }
-    return a.index < b.index;
-}
-
 // The lowest index above `after` of a resting walker that overlaps walker i
 // where it stands now, or -1.
-int next_overlap(const std::vector<Resting>& resting, int i, int after)
+int next_overlap(const std::vector<Placed>& resting, int i, int after)
 {
     const Walker& a = walkers[i];
     const long long column = square_of(a.x);
@@ -387,7 +448,7 @@ int next_overlap(const std::vector<Resting>& resting, int i, int after)
     int found = -1;
     for (long long c = column - 1; c <= column + 1; c++) {
         for (long long r = row - 1; r <= row + 1; r++) {
-            auto it = std::upper_bound(resting.begin(), resting.end(), Resting{c, r, after}, before);
+            auto it = std::upper_bound(resting.begin(), resting.end(), Placed{c, r, after}, before);
             for (; it != resting.end() && it->column == c && it->row == r; ++it) {
                 if (found >= 0 && it->index >= found) {
                     break;
@@ -406,6 +467,13 @@ int next_overlap(const std::vector<Resting>& resting, int i, int after)
 
 void update_walkers()
 {
+    still.carriers = place_records(carriers);
+    still.enemies = place_records(enemies);
+    still.coins = place_records(coins);
+    still.hammers = place_records(hammers);
+    still.coin_taken.assign(static_cast<size_t>(coins.count()), 0);
+    still.hammer_taken.assign(static_cast<size_t>(hammers.count()), 0);
+
     // A walker that leaves the array hands its place to the next one, which
     // is handled at the same index.
     int i = 0;
@@ -417,6 +485,8 @@ void update_walkers()
             i++;
         }
     }
+    remove_taken(coins, still.coin_taken);
+    remove_taken(hammers, still.hammer_taken);
 }
 
 // Every pair i < j in order, each seeing what the pairs before it changed.
@@ -427,7 +497,7 @@ void update_walkers()
 // afford in a frame.
 void separate_walkers()
 {
-    std::vector<Resting> resting;
+    std::vector<Placed> resting;
     for (int i = 0; i < walkers.count(); i++) {
         if (walkers[i].vy == 0) {
             resting.push_back({square_of(walkers[i].x), square_of(walkers[i].y), i});

@@ -1,5 +1,5 @@
-// Walker separation: chains of pairs to the pixel, and a level crowded with
-// walkers still separated within a frame's time.
+// Walker separation: chains of pairs to the pixel; a level crowded with
+// walkers and coins still played within a frame's time.
 #include "core/state.h"
 #include "play/play.h"
 #include "unit/play_fixture.h"
@@ -60,6 +60,37 @@ TEST(AuditSeparation, FortyThousandWalkersAreSeparatedWithinAFrame)
     EXPECT_EQ(walkers[39999].dir, -1);
     EXPECT_EQ(walkers[39997].dir, 1);
     EXPECT_EQ(walkers[39997].x, 3940);
+}
+
+TEST(AuditCrowd, TwentyThousandWalkersAmongTwentyThousandCoinsTakeAFrame)
+{
+    // Walkers and coins side by side, touching only, except one coin first
+    // in its array half over walker 0: trying every coin for every walker
+    // took seconds a frame.
+    start_empty_level(202, 202);
+    Coin first_coin;
+    first_coin.x = 30;
+    coins.append(first_coin);
+    for (int row = 0; row < 200; row++) {
+        for (int pair = 0; pair < 100; pair++) {
+            walkers.append(resting_walker(static_cast<float>(pair) * 40 + 20, static_cast<float>(row) * 20));
+            Coin coin;
+            coin.x = static_cast<float>(pair) * 40 + 40;
+            coin.y = static_cast<float>(row) * 20;
+            coins.append(coin);
+        }
+    }
+    walkers_alive = static_cast<float>(walkers.count());
+    const std::clock_t start = std::clock();
+    update_walkers();
+    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    EXPECT_LT(seconds, 0.25);
+    EXPECT_EQ(score, 100);
+    ASSERT_EQ(coins.count(), 20000);
+    EXPECT_EQ(coins[0].x, 40); // the rest keep their order
+    EXPECT_EQ(coins[1].x, 80);
+    ASSERT_EQ(score_popups.count(), 1);
+    EXPECT_EQ(score_popups[0].x, 20);
 }
 
 } // namespace
