@@ -1,6 +1,7 @@
 // The walkers: doors, commands, walking, falling, riding, dying, pickups.
 #include "core/state.h"
 #include "play/play.h"
+#include "play/record_squares.h"
 
 #include <algorithm>
 #include <vector>
@@ -40,70 +41,6 @@ int boxes_meet(float x1, float y1, float w1, float h1, float x2, float y2, float
 {
     return box_collision(to_int(x1), to_int(y1), to_int(w1), to_int(h1), to_int(x2), to_int(y2), to_int(w2),
         to_int(h2));
-}
-
-// The 20-pixel square of the level that holds a truncated coordinate. Two
-// boxes of at most 20 x 20 that share a pixel lie in the same or
-// neighbouring squares.
-long long square_of(long long pixel)
-{
-    return pixel >= 0 ? pixel / 20 : -((-pixel + 19) / 20);
-}
-
-long long square_of(float v)
-{
-    return square_of(static_cast<long long>(to_int(v)));
-}
-
-// A record by the square its box starts in, sorted by square and then by
-// place in its array, so the records near a point are found without
-// visiting them all: a level file may hold thousands of walkers, coins and
-// creatures, and every walker meets every one of them in a frame.
-struct Placed {
-    long long column;
-    long long row;
-    int index;
-};
-
-bool before(const Placed& a, const Placed& b)
-{
-    if (a.column != b.column) {
-        return a.column < b.column;
-    }
-    if (a.row != b.row) {
-        return a.row < b.row;
-    }
-    return a.index < b.index;
-}
-
-template <typename Record>
-std::vector<Placed> place_records(RecordArray<Record>& records)
-{
-    std::vector<Placed> placed;
-    for (int i = 0; i < records.count(); i++) {
-        placed.push_back({square_of(records[i].x), square_of(records[i].y), i});
-    }
-    std::sort(placed.begin(), placed.end(), before);
-    return placed;
-}
-
-// In array order, every record whose 20 x 20 box may share a pixel with the
-// box at (x, y) of size w x h; the caller makes the exact test.
-std::vector<int> records_near(const std::vector<Placed>& placed, float x, float y, float w, float h)
-{
-    const long long left = to_int(x);
-    const long long top = to_int(y);
-    std::vector<int> near;
-    for (long long c = square_of(left) - 1; c <= square_of(left + to_int(w) - 1); c++) {
-        for (long long r = square_of(top) - 1; r <= square_of(top + to_int(h) - 1); r++) {
-            auto it = std::lower_bound(placed.begin(), placed.end(), Placed{c, r, 0}, before);
-            for (; it != placed.end() && it->column == c && it->row == r; ++it) {
-                near.push_back(it->index);
-            }
-        }
-    }
-    std::sort(near.begin(), near.end());
-    return near;
 }
 
 // Carriers, enemies, coins and hammers stand still through the walker step:
@@ -438,31 +375,6 @@ bool update_walker(int i)
     return true;
 }
 
-// The lowest index above `after` of a resting walker that overlaps walker i
-// where it stands now, or -1.
-int next_overlap(const std::vector<Placed>& resting, int i, int after)
-{
-    const Walker& a = walkers[i];
-    const long long column = square_of(a.x);
-    const long long row = square_of(a.y);
-    int found = -1;
-    for (long long c = column - 1; c <= column + 1; c++) {
-        for (long long r = row - 1; r <= row + 1; r++) {
-            auto it = std::upper_bound(resting.begin(), resting.end(), Placed{c, r, after}, before);
-            for (; it != resting.end() && it->column == c && it->row == r; ++it) {
-                if (found >= 0 && it->index >= found) {
-                    break;
-                }
-                if (touches(a, walkers[it->index].x, walkers[it->index].y)) {
-                    found = it->index;
-                    break;
-                }
-            }
-        }
-    }
-    return found;
-}
-
 } // namespace
 
 void update_walkers()
@@ -487,36 +399,4 @@ void update_walkers()
     }
     remove_taken(coins, still.coin_taken);
     remove_taken(hammers, still.hammer_taken);
-}
-
-// Every pair i < j in order, each seeing what the pairs before it changed.
-// Only walker i of a pair moves, so while i is handled every walker after it
-// still stands where the frame left it: the pairs that can act are found
-// among the walkers at rest near walker i, in index order, instead of by
-// trying every pair, which a level with thousands of walkers could not
-// afford in a frame.
-void separate_walkers()
-{
-    std::vector<Placed> resting;
-    for (int i = 0; i < walkers.count(); i++) {
-        if (walkers[i].vy == 0) {
-            resting.push_back({square_of(walkers[i].x), square_of(walkers[i].y), i});
-        }
-    }
-    std::sort(resting.begin(), resting.end(), before);
-
-    for (int i = 0; i < walkers.count(); i++) {
-        if (walkers[i].vy != 0) {
-            continue;
-        }
-        int j = next_overlap(resting, i, i);
-        while (j >= 0) {
-            Walker& a = walkers[i];
-            Walker& b = walkers[j];
-            a.x = a.x < b.x ? b.x - 20 : b.x + 20;
-            turn_around(a);
-            turn_around(b);
-            j = next_overlap(resting, i, j);
-        }
-    }
 }
