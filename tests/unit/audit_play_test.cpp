@@ -54,7 +54,9 @@ TEST(AuditSeparation, FortyThousandWalkersAreSeparatedWithinAFrame)
     const std::clock_t start = std::clock();
     separate_walkers();
     const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-    EXPECT_LT(seconds, 0.25);
+    // Every pair took 16 to 34 s here; 2 s tells the two apart with room for
+    // sanitizer builds on a busy machine.
+    EXPECT_LT(seconds, 2.0);
     EXPECT_EQ(walkers[39998].x, 3950); // put left of the later walker
     EXPECT_EQ(walkers[39998].dir, -1);
     EXPECT_EQ(walkers[39999].dir, -1);
@@ -84,7 +86,9 @@ TEST(AuditCrowd, TwentyThousandWalkersAmongTwentyThousandCoinsTakeAFrame)
     const std::clock_t start = std::clock();
     update_walkers();
     const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-    EXPECT_LT(seconds, 0.25);
+    // Every pair took 16 to 34 s here; 2 s tells the two apart with room for
+    // sanitizer builds on a busy machine.
+    EXPECT_LT(seconds, 2.0);
     EXPECT_EQ(score, 100);
     ASSERT_EQ(coins.count(), 20000);
     EXPECT_EQ(coins[0].x, 40); // the rest keep their order
