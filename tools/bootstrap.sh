@@ -9,7 +9,7 @@ packages=(
     build-essential cmake pkg-config
     libsdl2-dev libsdl2-mixer-dev libpng-dev zlib1g-dev
     libgtest-dev googletest
-    xvfb xauth xdotool x11-apps imagemagick
+    xvfb xauth xdotool x11-apps imagemagick python3
 )
 missing=()
 for package in "${packages[@]}"; do
