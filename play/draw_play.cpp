@@ -1,6 +1,7 @@
 // The play screen, drawn over the level background every frame.
 #include "core/game.h"
 #include "core/state.h"
+#include "play/belt_pieces.h"
 #include "screens/screen_common.h"
 
 #include <string>
@@ -35,27 +36,14 @@ void draw_frame_at(int slot, float frame, float x, float y)
     sprite_draw_frame(slot, to_int(frame), to_int(x), to_int(y));
 }
 
-// A run of belts shows a left end, middles and a right end; a run that
-// reaches the grid's edge ends there. A one-cell belt shows both ends, the
-// left one on top.
+// A run that reaches the grid's edge ends there.
 void draw_belt(int col, int row, int columns, float x, float y)
 {
     const bool right_way = belt_direction == 1;
-    const int middle = right_way ? 41 : 46;
-    const int right_end = right_way ? 42 : 47;
-    const int left_end = right_way ? 43 : 48;
-
     const bool left_is_belt = col > 0 && holds(tile_grid.at(col - 1, row), cell_belt);
     const bool right_is_belt = col < columns - 1 && holds(tile_grid.at(col + 1, row), cell_belt);
-    if (left_is_belt && right_is_belt) {
-        draw_at(middle, x, y);
-    }
-    if (!right_is_belt) {
-        draw_at(right_end, x, y);
-    }
-    if (!left_is_belt) {
-        draw_at(left_end, x, y);
-    }
+    draw_belt_pieces(left_is_belt, right_is_belt, right_way ? 41 : 46, right_way ? 42 : 47,
+        right_way ? 43 : 48, to_int(x), to_int(y));
 }
 
 void draw_cells()

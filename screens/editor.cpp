@@ -1,6 +1,7 @@
 // The grid editor that paints and saves custom levels.
 #include "core/game.h"
 #include "core/state.h"
+#include "play/belt_pieces.h"
 #include "screens/screen_common.h"
 
 #include <vector>
@@ -43,21 +44,11 @@ struct ColumnView {
     const float* right = nullptr;
 };
 
-// A run of belt cells shows a left end, middle pieces and a right end; a lone
-// belt cell shows both ends, the left one on top.
 void draw_belt(const ColumnView& view, int r, int x, int y)
 {
     const bool belt_left = view.left != nullptr && view.left[r] == belt_cell;
     const bool belt_right = view.right != nullptr && view.right[r] == belt_cell;
-    if (belt_left && belt_right) {
-        sprite_draw(view.slots[tool_belt], x, y);
-    }
-    if (!belt_right) {
-        sprite_draw(belt_right_end_slot, x, y);
-    }
-    if (!belt_left) {
-        sprite_draw(belt_left_end_slot, x, y);
-    }
+    draw_belt_pieces(belt_left, belt_right, view.slots[tool_belt], belt_right_end_slot, belt_left_end_slot, x, y);
 }
 
 void draw_cell(const ColumnView& view, int r, int tool, int x, int y)
