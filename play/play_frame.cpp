@@ -9,15 +9,8 @@ namespace {
 const int key_leave = 1;
 const int key_volume_up = 201;
 const int key_volume_down = 209;
-const int key_scroll_right = 205;
-const int key_scroll_left = 203;
-const int key_scroll_down = 208;
-const int key_scroll_up = 200;
 
 const float volume_step = 0.1f;
-const float scroll_step = 2;
-const float screen_width = 320;
-const float screen_height = 240;
 
 bool pressed(int code)
 {
@@ -54,22 +47,6 @@ void volume_keys()
     }
 }
 
-// The limits are multiples of the step, so the camera stops exactly on them.
-void scrolling()
-{
-    if (pressed(key_scroll_right) && level_width * tile_size - screen_width > camera_x) {
-        camera_x += scroll_step;
-    }
-    if (pressed(key_scroll_left) && camera_x > 0) {
-        camera_x -= scroll_step;
-    }
-    if (pressed(key_scroll_down) && level_height * tile_size - screen_height > camera_y) {
-        camera_y += scroll_step;
-    }
-    if (pressed(key_scroll_up) && camera_y > 0) {
-        camera_y -= scroll_step;
-    }
-}
 
 // The "Ready?" box, in screen pixels; no latch, the press acts at once.
 void start_box()
@@ -164,7 +141,7 @@ void update_play()
     release_click_latch();
     volume_keys();
     music_volume_set(music_volume);
-    scrolling();
+    scroll_with_stick(camera_x, camera_y, level_width, level_height);
     if (level_started == 0) {
         start_box();
         return;

@@ -209,24 +209,6 @@ void paint()
     editor_grid.at(c, r) = selected_tool;
 }
 
-// Each test reads the offset as the one before left it, so right and left
-// together cancel except at the right limit.
-void scroll()
-{
-    if (key_state(205) == 1 && tile_size * editor_width - 320 > editor_camera_x) {
-        editor_camera_x += 2;
-    }
-    if (key_state(203) == 1 && editor_camera_x > 0) {
-        editor_camera_x -= 2;
-    }
-    if (key_state(208) == 1 && tile_size * editor_height - 240 > editor_camera_y) {
-        editor_camera_y += 2;
-    }
-    if (key_state(200) == 1 && editor_camera_y > 0) {
-        editor_camera_y -= 2;
-    }
-}
-
 void count_down_preview()
 {
     if (tool_preview_timer > 0) {
@@ -254,7 +236,8 @@ void run_editor()
     }
     paint();
     release_click_latch();
-    scroll();
+    // Right and left together cancel, except at the right limit.
+    scroll_with_stick(editor_camera_x, editor_camera_y, editor_width, editor_height);
     if (key_state(54) != 1 && key_state(42) != 1) {
         tool_key_latch = 0;
     }

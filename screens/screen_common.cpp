@@ -30,3 +30,20 @@ float half_text_width_offset(const std::string& text)
     const float width = static_cast<float>(font_char_size().width);
     return (length * width) * -0.5f;
 }
+
+void scroll_with_stick(float& camera_x, float& camera_y, float columns, float rows)
+{
+    // The limits are multiples of the step, so the camera stops exactly on them.
+    if (key_state(205) == 1 && columns * tile_size - 320 > camera_x) {
+        camera_x += 2;
+    }
+    if (key_state(203) == 1 && camera_x > 0) {
+        camera_x -= 2;
+    }
+    if (key_state(208) == 1 && rows * tile_size - 240 > camera_y) {
+        camera_y += 2;
+    }
+    if (key_state(200) == 1 && camera_y > 0) {
+        camera_y -= 2;
+    }
+}
