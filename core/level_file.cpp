@@ -12,29 +12,29 @@ namespace {
 
 struct CellCharacter {
     char character;
-    float cell;  // CellCode stored by the loader
-    float tool;  // EditorTool the editor writes as this character
+    float cell; // CellCode stored by the loader
+    float tool; // EditorTool the editor writes as this character
 };
 
 // The loader tries these in this order; a byte that matches none leaves its
 // cell empty. The space is last: it is what an empty editor cell writes, and
 // it reads back as empty because nothing matches it.
 const CellCharacter cell_characters[] = {
-    {'1', cell_ground, tool_ground},
-    {'=', cell_beam, tool_beam},
-    {'P', cell_walker_start, tool_walker},
-    {'3', cell_toggle_block, tool_toggle_block},
-    {'4', cell_toggle_slot, tool_toggle_slot},
-    {'^', cell_spikes, tool_spikes},
-    {'o', cell_coin_start, tool_coin},
-    {'-', cell_spring, tool_spring},
-    {'D', cell_door, tool_door},
-    {'M', cell_carrier_start, tool_carrier},
-    {'G', cell_enemy_start, tool_enemy},
-    {'H', cell_hammer_start, tool_hammer},
-    {'>', cell_belt, tool_belt},
-    {'#', cell_belt_switch, tool_belt_switch},
-    {' ', cell_empty, tool_eraser},
+    { '1', cell_ground, tool_ground },
+    { '=', cell_beam, tool_beam },
+    { 'P', cell_walker_start, tool_walker },
+    { '3', cell_toggle_block, tool_toggle_block },
+    { '4', cell_toggle_slot, tool_toggle_slot },
+    { '^', cell_spikes, tool_spikes },
+    { 'o', cell_coin_start, tool_coin },
+    { '-', cell_spring, tool_spring },
+    { 'D', cell_door, tool_door },
+    { 'M', cell_carrier_start, tool_carrier },
+    { 'G', cell_enemy_start, tool_enemy },
+    { 'H', cell_hammer_start, tool_hammer },
+    { '>', cell_belt, tool_belt },
+    { '#', cell_belt_switch, tool_belt_switch },
+    { ' ', cell_empty, tool_eraser },
 };
 constexpr int loader_characters = 14;
 
@@ -147,8 +147,7 @@ void read_rows()
 // order in which the level's records are created. Whole-number counts cover
 // the same cells as counting while column <= level_width - 1, and a count
 // always ends.
-template <typename Visit>
-void for_each_cell(Visit visit)
+template <typename Visit> void for_each_cell(Visit visit)
 {
     const int columns = to_int(level_width);
     const int rows = to_int(level_height);
@@ -159,8 +158,7 @@ void for_each_cell(Visit visit)
     }
 }
 
-template <typename Record>
-Record record_at(int column, int row)
+template <typename Record> Record record_at(int column, int row)
 {
     Record record;
     record.x = static_cast<float>(column) * tile_size;
@@ -215,21 +213,20 @@ float editor_cell(int column, int row)
     return editor_grid.at(column, row);
 }
 
-template <typename Record>
-void empty_records(RecordArray<Record>& records)
+template <typename Record> void empty_records(RecordArray<Record>& records)
 {
     while (records.count() > 0) {
         records.remove(0);
     }
 }
 
-}  // namespace
+} // namespace
 
 void load_level()
 {
     const std::string name = level_file_name();
-    if (level_number == 1 || level_number == 2 || level_number == 3 || level_number == 4 ||
-        level_number == 5 || level_number == 6) {
+    if (level_number == 1 || level_number == 2 || level_number == 3 || level_number == 4 || level_number == 5
+        || level_number == 6) {
         background_load("sprites/sfondo1.bmp");
         music_play("music/music_mondo1.mp3", 1);
     }

@@ -1,8 +1,8 @@
 // The one definition of every global of the game, with its start value.
 #include "core/state.h"
 
-#include <cmath>
 #include <climits>
+#include <cmath>
 
 void fatal_error(int code)
 {
@@ -56,7 +56,10 @@ float tool_key_latch = 0;
 float tool_preview_timer = 0;
 float tool_preview_flag = 0;
 
-#define SCALAR(name) {#name, &name}
+#define SCALAR(name)                                                                                         \
+    {                                                                                                        \
+#name, &name                                                                                         \
+    }
 const ScalarEntry game_scalars[] = {
     SCALAR(tile_size),
     SCALAR(world_number),

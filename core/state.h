@@ -91,17 +91,34 @@ struct ScorePopup {
 };
 
 // Records are values: a copy owns its own text.
-inline void copy_walker(Walker& to, const Walker& from) { to = from; }
-inline void copy_coin(Coin& to, const Coin& from) { to = from; }
-inline void copy_carrier(Carrier& to, const Carrier& from) { to = from; }
-inline void copy_enemy(Enemy& to, const Enemy& from) { to = from; }
-inline void copy_hammer(Hammer& to, const Hammer& from) { to = from; }
-inline void copy_score_popup(ScorePopup& to, const ScorePopup& from) { to = from; }
+inline void copy_walker(Walker& to, const Walker& from)
+{
+    to = from;
+}
+inline void copy_coin(Coin& to, const Coin& from)
+{
+    to = from;
+}
+inline void copy_carrier(Carrier& to, const Carrier& from)
+{
+    to = from;
+}
+inline void copy_enemy(Enemy& to, const Enemy& from)
+{
+    to = from;
+}
+inline void copy_hammer(Hammer& to, const Hammer& from)
+{
+    to = from;
+}
+inline void copy_score_popup(ScorePopup& to, const ScorePopup& from)
+{
+    to = from;
+}
 
 // An ordered, growable array of records with the game's index rule: an index
 // from 0 to count - 1 is valid, anything else ends the program.
-template <typename Record>
-struct RecordArray {
+template <typename Record> struct RecordArray {
     std::vector<Record> items;
 
     int count() const { return static_cast<int>(items.size()); }
@@ -187,7 +204,7 @@ enum GameMode {
 
 // ---------------------------------------------------------------- constants
 
-extern const float tile_size;    // 20
+extern const float tile_size; // 20
 extern const float world_number; // 1
 
 // ---------------------------------------------------------------- scalars
@@ -226,15 +243,15 @@ extern float selected_tool;
 extern float last_tool;
 
 // Scalars that one part of the game alone uses.
-extern float volume_key_latch;   // play frame
-extern float footstep_timer;     // play frame
-extern float block_click_latch;  // toggle blocks
-extern float setup_tab;          // custom-level setup: 0 MAKE, 1 PLAY
-extern float editor_camera_x;    // editor
-extern float editor_camera_y;    // editor
-extern float tool_key_latch;     // editor
+extern float volume_key_latch; // play frame
+extern float footstep_timer; // play frame
+extern float block_click_latch; // toggle blocks
+extern float setup_tab; // custom-level setup: 0 MAKE, 1 PLAY
+extern float editor_camera_x; // editor
+extern float editor_camera_y; // editor
+extern float tool_key_latch; // editor
 extern float tool_preview_timer; // editor
-extern float tool_preview_flag;  // editor
+extern float tool_preview_flag; // editor
 
 // Every scalar above with its name, for the runner's state dump.
 struct ScalarEntry {
@@ -246,8 +263,8 @@ extern const int game_scalar_count;
 
 // ---------------------------------------------------------------- grids
 
-extern NumArray tile_grid;       // [column][row] of CellCode
-extern NumArray editor_grid;     // [column][row] of EditorTool
+extern NumArray tile_grid; // [column][row] of CellCode
+extern NumArray editor_grid; // [column][row] of EditorTool
 extern NumArray palette_sprites; // [tool] -> sprite slot
 
 // ---------------------------------------------------------------- arrays

@@ -102,43 +102,47 @@ void put_record(std::string& out, std::initializer_list<Field> fields, bool clos
 
 void put_walker(std::string& out, const Walker& w)
 {
-    put_record(out, {{"x", w.x}, {"y", w.y}, {"vx", w.vx}, {"vy", w.vy}, {"fall_accel", w.fall_accel},
-                        {"command_latch", w.command_latch}, {"dir", w.dir}, {"reserved", w.reserved},
-                        {"facing", w.facing}, {"in_air", w.in_air}, {"jump_speed", w.jump_speed},
-                        {"jumping", w.jumping}, {"anim_timer", w.anim_timer}, {"anim_frame", w.anim_frame},
-                        {"last_frame", w.last_frame}, {"dying", w.dying}, {"death_timer", w.death_timer},
-                        {"bounced", w.bounced}, {"carry_dir", w.carry_dir}, {"on_carrier", w.on_carrier},
-                        {"on_belt", w.on_belt}, {"has_hammer", w.has_hammer}});
+    put_record(out,
+        { { "x", w.x }, { "y", w.y }, { "vx", w.vx }, { "vy", w.vy }, { "fall_accel", w.fall_accel },
+            { "command_latch", w.command_latch }, { "dir", w.dir }, { "reserved", w.reserved },
+            { "facing", w.facing }, { "in_air", w.in_air }, { "jump_speed", w.jump_speed },
+            { "jumping", w.jumping }, { "anim_timer", w.anim_timer }, { "anim_frame", w.anim_frame },
+            { "last_frame", w.last_frame }, { "dying", w.dying }, { "death_timer", w.death_timer },
+            { "bounced", w.bounced }, { "carry_dir", w.carry_dir }, { "on_carrier", w.on_carrier },
+            { "on_belt", w.on_belt }, { "has_hammer", w.has_hammer } });
 }
 
 void put_coin(std::string& out, const Coin& c)
 {
-    put_record(out, {{"x", c.x}, {"y", c.y}, {"anim_frame", c.anim_frame}, {"anim_timer", c.anim_timer},
-                        {"last_frame", c.last_frame}});
+    put_record(out,
+        { { "x", c.x }, { "y", c.y }, { "anim_frame", c.anim_frame }, { "anim_timer", c.anim_timer },
+            { "last_frame", c.last_frame } });
 }
 
 void put_carrier(std::string& out, const Carrier& c)
 {
-    put_record(out, {{"x", c.x}, {"y", c.y}, {"vx", c.vx}, {"dir", c.dir}, {"next_dir", c.next_dir},
-                        {"pause_timer", c.pause_timer}, {"anim_frame", c.anim_frame},
-                        {"anim_timer", c.anim_timer}, {"last_frame", c.last_frame}});
+    put_record(out,
+        { { "x", c.x }, { "y", c.y }, { "vx", c.vx }, { "dir", c.dir }, { "next_dir", c.next_dir },
+            { "pause_timer", c.pause_timer }, { "anim_frame", c.anim_frame }, { "anim_timer", c.anim_timer },
+            { "last_frame", c.last_frame } });
 }
 
 void put_enemy(std::string& out, const Enemy& e)
 {
-    put_record(out, {{"x", e.x}, {"y", e.y}, {"vx", e.vx}, {"vy", e.vy}, {"dir", e.dir}, {"facing", e.facing},
-                        {"anim_frame", e.anim_frame}, {"anim_timer", e.anim_timer},
-                        {"last_frame", e.last_frame}, {"dying", e.dying}, {"reserved", e.reserved}});
+    put_record(out,
+        { { "x", e.x }, { "y", e.y }, { "vx", e.vx }, { "vy", e.vy }, { "dir", e.dir },
+            { "facing", e.facing }, { "anim_frame", e.anim_frame }, { "anim_timer", e.anim_timer },
+            { "last_frame", e.last_frame }, { "dying", e.dying }, { "reserved", e.reserved } });
 }
 
 void put_hammer(std::string& out, const Hammer& h)
 {
-    put_record(out, {{"x", h.x}, {"y", h.y}});
+    put_record(out, { { "x", h.x }, { "y", h.y } });
 }
 
 void put_popup(std::string& out, const ScorePopup& p)
 {
-    put_record(out, {{"x", p.x}, {"y", p.y}, {"timer", p.timer}}, false);
+    put_record(out, { { "x", p.x }, { "y", p.y }, { "timer", p.timer } }, false);
     out += ",\"text\":";
     put_string(out, p.text);
     out += '}';

@@ -79,10 +79,10 @@ void number_print(float number, float x, float y);
 // ---------------------------------------------------------------- input
 
 struct MouseState {
-    int x;        // clamped to 0..319
-    int y;        // clamped to 0..239
-    int button1;  // 0 or 1
-    int button2;  // 0 or 1
+    int x; // clamped to 0..319
+    int y; // clamped to 0..239
+    int button1; // 0 or 1
+    int button2; // 0 or 1
 };
 MouseState mouse_state();
 // 1 while the button behind the key code is down. Code 1 is down while both
@@ -127,7 +127,7 @@ void file_close(int channel);
 // A zero-filled numeric array of up to four dimensions. Access outside the
 // sizes, or to an array without elements, is fatal (code 9).
 struct NumArray {
-    std::vector<int> sizes;   // empty: no elements
+    std::vector<int> sizes; // empty: no elements
     std::vector<float> cells; // first index varies slowest
 
     float& at(int i);

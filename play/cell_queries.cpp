@@ -1,6 +1,6 @@
 // What lies in the cell next to a point of a creature's box.
-#include "play/play.h"
 #include "core/state.h"
+#include "play/play.h"
 
 namespace {
 
@@ -84,8 +84,8 @@ float spikes_beside(float x, float y, float dir)
 float solid_below(float x, float y)
 {
     const float cell = cell_below(x, y);
-    return answer(holds(cell, cell_ground) || holds(cell, cell_toggle_block) || holds(cell, cell_beam) ||
-                  holds(cell, cell_belt_switch));
+    return answer(holds(cell, cell_ground) || holds(cell, cell_toggle_block) || holds(cell, cell_beam)
+        || holds(cell, cell_belt_switch));
 }
 
 float spring_here(float x, float y)

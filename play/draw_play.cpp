@@ -81,7 +81,7 @@ void draw_cells()
                 // The door image is two cells tall and wide, standing on its
                 // cell's lower right.
                 draw_at(60, static_cast<float>(col) * tile_size - 20 - camera_x,
-                        static_cast<float>(row) * tile_size - 20 - camera_y);
+                    static_cast<float>(row) * tile_size - 20 - camera_y);
             } else if (holds(code, cell_belt)) {
                 draw_belt(col, row, columns, x, y);
             } else if (holds(code, cell_belt_switch)) {
@@ -151,11 +151,13 @@ void draw_creatures()
     for (int i = 0; i < carriers.count(); ++i) {
         const Carrier& carrier = carriers[i];
         const float frame = carrier.pause_timer == 0 ? carrier.anim_frame : 0;
-        draw_frame_at(carrier.next_dir == 1 ? 21 : 22, frame, carrier.x - camera_x - 4, carrier.y - camera_y - 7);
+        draw_frame_at(
+            carrier.next_dir == 1 ? 21 : 22, frame, carrier.x - camera_x - 4, carrier.y - camera_y - 7);
     }
     for (int i = 0; i < enemies.count(); ++i) {
         const Enemy& enemy = enemies[i];
-        draw_frame_at(enemy.facing == 1 ? 23 : 24, enemy.anim_frame, enemy.x - camera_x - 4, enemy.y - camera_y - 9);
+        draw_frame_at(
+            enemy.facing == 1 ? 23 : 24, enemy.anim_frame, enemy.x - camera_x - 4, enemy.y - camera_y - 9);
     }
     for (int i = 0; i < hammers.count(); ++i) {
         draw_at(31, hammers[i].x - camera_x, hammers[i].y - camera_y);

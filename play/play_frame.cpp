@@ -47,7 +47,6 @@ void volume_keys()
     }
 }
 
-
 // The "Ready?" box, in screen pixels; no latch, the press acts at once.
 void start_box()
 {
@@ -106,8 +105,7 @@ void footsteps()
 // Won once every walker still alive is saved and the last popup has gone.
 void win_test()
 {
-    if (walkers_alive > 0 && walkers_alive == walkers_saved && level_over == 0 &&
-        score_popups.count() == 0) {
+    if (walkers_alive > 0 && walkers_alive == walkers_saved && level_over == 0 && score_popups.count() == 0) {
         score = clock_minutes * 100 + clock_seconds + score;
         clear_level();
         level_over = 1;

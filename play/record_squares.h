@@ -40,12 +40,11 @@ inline bool before(const Placed& a, const Placed& b)
     return a.index < b.index;
 }
 
-template <typename Record>
-std::vector<Placed> place_records(RecordArray<Record>& records)
+template <typename Record> std::vector<Placed> place_records(RecordArray<Record>& records)
 {
     std::vector<Placed> placed;
     for (int i = 0; i < records.count(); i++) {
-        placed.push_back({square_of(records[i].x), square_of(records[i].y), i});
+        placed.push_back({ square_of(records[i].x), square_of(records[i].y), i });
     }
     std::sort(placed.begin(), placed.end(), before);
     return placed;
@@ -60,7 +59,7 @@ inline std::vector<int> records_near(const std::vector<Placed>& placed, float x,
     std::vector<int> near;
     for (long long c = square_of(left) - 1; c <= square_of(left + to_int(w) - 1); c++) {
         for (long long r = square_of(top) - 1; r <= square_of(top + to_int(h) - 1); r++) {
-            auto it = std::lower_bound(placed.begin(), placed.end(), Placed{c, r, 0}, before);
+            auto it = std::lower_bound(placed.begin(), placed.end(), Placed { c, r, 0 }, before);
             for (; it != placed.end() && it->column == c && it->row == r; ++it) {
                 near.push_back(it->index);
             }

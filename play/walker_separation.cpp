@@ -23,7 +23,7 @@ int next_overlap(const std::vector<Placed>& resting, int i, int after)
     int found = -1;
     for (long long c = column - 1; c <= column + 1; c++) {
         for (long long r = row - 1; r <= row + 1; r++) {
-            auto it = std::upper_bound(resting.begin(), resting.end(), Placed{c, r, after}, before);
+            auto it = std::upper_bound(resting.begin(), resting.end(), Placed { c, r, after }, before);
             for (; it != resting.end() && it->column == c && it->row == r; ++it) {
                 if (found >= 0 && it->index >= found) {
                     break;
@@ -58,7 +58,7 @@ void separate_walkers()
     std::vector<Placed> resting;
     for (int i = 0; i < walkers.count(); i++) {
         if (walkers[i].vy == 0) {
-            resting.push_back({square_of(walkers[i].x), square_of(walkers[i].y), i});
+            resting.push_back({ square_of(walkers[i].x), square_of(walkers[i].y), i });
         }
     }
     std::sort(resting.begin(), resting.end(), before);

@@ -39,8 +39,8 @@ float cell_edge(float v)
 
 int boxes_meet(float x1, float y1, float w1, float h1, float x2, float y2, float w2, float h2)
 {
-    return box_collision(to_int(x1), to_int(y1), to_int(w1), to_int(h1), to_int(x2), to_int(y2), to_int(w2),
-        to_int(h2));
+    return box_collision(
+        to_int(x1), to_int(y1), to_int(w1), to_int(h1), to_int(x2), to_int(y2), to_int(w2), to_int(h2));
 }
 
 // Carriers, enemies, coins and hammers stand still through the walker step:
@@ -56,8 +56,7 @@ struct StillRecords {
 };
 StillRecords still;
 
-template <typename Record>
-void remove_taken(RecordArray<Record>& records, const std::vector<char>& taken)
+template <typename Record> void remove_taken(RecordArray<Record>& records, const std::vector<char>& taken)
 {
     std::vector<Record> kept;
     for (int i = 0; i < records.count(); i++) {

@@ -48,7 +48,8 @@ void draw_belt(const ColumnView& view, int r, int x, int y)
 {
     const bool belt_left = view.left != nullptr && view.left[r] == belt_cell;
     const bool belt_right = view.right != nullptr && view.right[r] == belt_cell;
-    draw_belt_pieces(belt_left, belt_right, view.slots[tool_belt], belt_right_end_slot, belt_left_end_slot, x, y);
+    draw_belt_pieces(
+        belt_left, belt_right, view.slots[tool_belt], belt_right_end_slot, belt_left_end_slot, x, y);
 }
 
 void draw_cell(const ColumnView& view, int r, int tool, int x, int y)

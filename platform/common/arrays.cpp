@@ -25,7 +25,7 @@ std::vector<int> given_sizes(int size1, int size2, int size3, int size4)
         return sizes;
     }
     sizes.push_back(size1);
-    for (const int size : {size2, size3, size4}) {
+    for (const int size : { size2, size3, size4 }) {
         if (size == -1) {
             break;
         }

@@ -30,7 +30,7 @@ enum ChannelMode { closed = -1, writing = 0, reading = 1 };
 struct Channel {
     ChannelMode mode = closed;
     FILE* file = nullptr;
-    std::string target;    // writing: the file replaced at close
+    std::string target; // writing: the file replaced at close
     std::string temporary; // writing: where the bytes go until then
 };
 
@@ -54,7 +54,7 @@ Channel& channel_at(int channel)
 // and a device may never end, so the game takes neither for one of its files.
 bool exists(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     return ::stat(path.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode));
 }
 
@@ -86,13 +86,13 @@ void drop(Channel& ch)
     if (ch.mode == writing) {
         ::unlink(ch.temporary.c_str());
     }
-    ch = Channel{};
+    ch = Channel {};
 }
 
 int open_for_reading(Channel& ch, const std::string& name)
 {
     const std::string path = resolve_path(name);
-    struct stat info {};
+    struct stat info { };
     if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         report_missing("file not found", name);
         return 0;
@@ -112,7 +112,7 @@ int open_for_writing(Channel& ch, const std::string& name)
     const std::string found = resolve_path(name);
     const std::string target = found.empty() ? name : found;
     // A folder (or anything else that is no plain file) cannot be replaced.
-    struct stat info {};
+    struct stat info { };
     if (!found.empty() && (::stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode))) {
         report_missing("file cannot be created", name);
         return 0;
@@ -215,7 +215,7 @@ int file_open(int channel, const std::string& file, int mode)
         result = open_for_writing(ch, file);
     }
     backend_trace("file_open " + std::to_string(channel) + " " + trace_word(file) + " " + std::to_string(mode)
-                  + " " + std::to_string(result));
+        + " " + std::to_string(result));
     return result;
 }
 
@@ -270,7 +270,7 @@ void file_close(int channel)
     Channel& ch = channel_at(channel);
     if (ch.mode == writing) {
         const bool ok = finish_write(ch);
-        ch = Channel{};
+        ch = Channel {};
         if (!ok) {
             file_fatal(5);
         }

@@ -54,11 +54,11 @@ void renderer_begin_frame();
 
 // What a slot holds, for tests and tools: false when the slot is empty.
 struct SpriteInfo {
-    int width;        // whole image
+    int width; // whole image
     int height;
-    int frame_width;  // equal to width/height for a single image
+    int frame_width; // equal to width/height for a single image
     int frame_height;
-    int frames;       // 1 for a single image
+    int frames; // 1 for a single image
 };
 bool sprite_info(int slot, SpriteInfo& info);
 bool sound_loaded(int slot);

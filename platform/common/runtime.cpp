@@ -43,7 +43,7 @@ void runtime_start(const std::string& command_line, const std::string& title)
     std::fflush(stdout);
     backend_start(settings, title);
     // The platform's own font as font 0 until the game loads its own.
-    for (const char* name : {"smalfont.png", "smalfont.bmp"}) {
+    for (const char* name : { "smalfont.png", "smalfont.bmp" }) {
         if (!resolve_path(name).empty()) {
             font_load(name, 0);
             break;

@@ -25,7 +25,8 @@ float clamp_volume(float volume)
 
 void sound_load(const std::string& file, int slot, int buffers)
 {
-    backend_trace("sound_load " + trace_word(file) + " " + std::to_string(slot) + " " + std::to_string(buffers));
+    backend_trace(
+        "sound_load " + trace_word(file) + " " + std::to_string(slot) + " " + std::to_string(buffers));
     if (slot < 0 || slot >= sound_slots) {
         return;
     }
@@ -47,8 +48,8 @@ void sound_play(int slot, float pan, float volume)
 {
     // The trace gives the call as the game made it; the clamped volume is
     // what is played.
-    backend_trace("sound_play " + std::to_string(slot) + " " + exact_float_text(pan) + " "
-                  + exact_float_text(volume));
+    backend_trace(
+        "sound_play " + std::to_string(slot) + " " + exact_float_text(pan) + " " + exact_float_text(volume));
     if (sound_loaded(slot)) {
         backend_sound_play(slot, std::isnan(pan) ? 0 : pan, clamp_volume(volume));
     }

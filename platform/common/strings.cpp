@@ -71,7 +71,8 @@ std::string number_to_text(float number)
     // the 10 significant digits the game allows), so 0.1 shows as .1 and not
     // as the float's binary noise.
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(number), std::chars_format::scientific);
+    const auto result
+        = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(number), std::chars_format::scientific);
     const std::string scientific(buffer, result.ptr);
     const size_t e = scientific.find('e');
     std::string digits = scientific.substr(0, e);
@@ -91,7 +92,8 @@ std::string number_to_text(float number)
     } else if (digits.size() <= static_cast<size_t>(exponent) + 1) {
         text += digits + std::string(static_cast<size_t>(exponent) + 1 - digits.size(), '0');
     } else {
-        text += digits.substr(0, static_cast<size_t>(exponent) + 1) + "." + digits.substr(static_cast<size_t>(exponent) + 1);
+        text += digits.substr(0, static_cast<size_t>(exponent) + 1) + "."
+            + digits.substr(static_cast<size_t>(exponent) + 1);
     }
     return text;
 }

@@ -109,7 +109,7 @@ MouseState backend_mouse()
         finish("frames", 0);
     }
     const InputLine& input = current_input();
-    return MouseState{input.x, input.y, input.button1, 0};
+    return MouseState { input.x, input.y, input.button1, 0 };
 }
 
 int backend_key(int key_code)
@@ -119,18 +119,18 @@ int backend_key(int key_code)
 }
 
 // No sound device: sounds and music are only recorded, by the trace.
-void backend_sound_load(int /*slot*/, const std::string& /*path*/) {}
+void backend_sound_load(int /*slot*/, const std::string& /*path*/) { }
 
-void backend_sound_play(int /*slot*/, float /*pan*/, float /*volume*/) {}
+void backend_sound_play(int /*slot*/, float /*pan*/, float /*volume*/) { }
 
 bool backend_music_play(const std::string& /*path*/, int /*loop*/)
 {
     return true;
 }
 
-void backend_music_stop() {}
+void backend_music_stop() { }
 
-void backend_music_volume(float /*volume*/) {}
+void backend_music_volume(float /*volume*/) { }
 
 void backend_trace(const std::string& call)
 {
@@ -158,11 +158,11 @@ void headless_open(const std::string& dir)
     static bool opened = false;
     config.dir = dir;
     if (opened) {
-        backend_start(RuntimeSettings{}, "Zorvina");
+        backend_start(RuntimeSettings {}, "Zorvina");
         return;
     }
     opened = true;
-    runtime_settings_set(RuntimeSettings{});
+    runtime_settings_set(RuntimeSettings {});
     runtime_start("", "Zorvina");
 }
 

@@ -22,11 +22,11 @@ struct ShotRequest {
 using DumpWriter = std::string (*)(int passes, const std::string& ended, int runtime_error);
 
 struct RunnerConfig {
-    std::string dir;            // the program's folder
-    int frames = 0;             // passes before the run ends; 0: no end
+    std::string dir; // the program's folder
+    int frames = 0; // passes before the run ends; 0: no end
     std::vector<InputLine> input;
-    std::string dump_file;      // absolute; empty: no dump
-    std::string trace_file;     // absolute; empty: no trace
+    std::string dump_file; // absolute; empty: no dump
+    std::string trace_file; // absolute; empty: no trace
     std::vector<ShotRequest> shots;
     DumpWriter dump = nullptr;
 };

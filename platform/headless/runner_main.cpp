@@ -109,7 +109,7 @@ std::vector<InputLine> read_input(const std::string& file)
         }
         InputLine line;
         bool ok = parts.size() >= 4 && parse_count(parts[0], line.pass) && parse_position(parts[1], line.x)
-                  && parse_position(parts[2], line.y) && parse_count(parts[3], line.button1) && line.button1 <= 1;
+            && parse_position(parts[2], line.y) && parse_count(parts[3], line.button1) && line.button1 <= 1;
         for (size_t k = 4; ok && k < parts.size(); ++k) {
             int key = 0;
             ok = parse_count(parts[k], key);
@@ -120,7 +120,8 @@ std::vector<InputLine> read_input(const std::string& file)
             ok = false;
         }
         if (!ok) {
-            std::fprintf(stderr, "zorvina-headless: %s line %d is not \"P X Y B1 [K ...]\" with P never decreasing: %s\n",
+            std::fprintf(stderr,
+                "zorvina-headless: %s line %d is not \"P X Y B1 [K ...]\" with P never decreasing: %s\n",
                 file.c_str(), number, text.c_str());
             std::exit(2);
         }
@@ -131,7 +132,7 @@ std::vector<InputLine> read_input(const std::string& file)
 
 bool takes_value(const std::string& option)
 {
-    for (const char* known : {"--dir", "--frames", "--input", "--dump", "--trace", "--shot"}) {
+    for (const char* known : { "--dir", "--frames", "--input", "--dump", "--trace", "--shot" }) {
         if (option == known) {
             return true;
         }
@@ -188,7 +189,7 @@ RunnerConfig parse_arguments(int argc, char** argv)
     if (!have_dir) {
         bad_arguments("--dir is required");
     }
-    struct stat info {};
+    struct stat info { };
     if (::stat(config.dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         bad_arguments("--dir " + config.dir + " is not a folder");
     }

@@ -62,8 +62,8 @@ std::vector<std::string> sounds_without_footsteps(const std::string& trace)
 // Runs the scenario once for each check, to the end of its pass, and hands
 // the dump of that run with the check to verify.
 template <typename Check, typename Verify>
-void at_each_pass(const std::string& level, const std::string& script, const std::vector<Check>& checks,
-                  Verify verify)
+void at_each_pass(
+    const std::string& level, const std::string& script, const std::vector<Check>& checks, Verify verify)
 {
     for (const Check& c : checks) {
         SCOPED_TRACE("pass " + std::to_string(c.pass));
@@ -75,7 +75,7 @@ void at_each_pass(const std::string& level, const std::string& script, const std
 
 // The walker (x 40, y 200) is sent right in pass 10 and ends pass p at
 // 40.5 + 0.5 (p - 10) until something stops it.
-const char* const send_right_in_pass_10[] = {"10 70 210 1", "11 0 0 0"};
+const char* const send_right_in_pass_10[] = { "10 70 210 1", "11 0 0 0" };
 
 } // namespace
 
@@ -86,19 +86,19 @@ TEST(AuditPlayScenario, AWalkerThatWalksIntoASpringBouncesInItForever)
     // vy -5 and rises; falling back into the spring cell it is thrown up
     // again at -5.5 without ever landing.
     const std::string level = level_with_rows("                ", "  P   -         ", "1111111111111111");
-    const std::string script = script_with_presses({send_right_in_pass_10[0], send_right_in_pass_10[1]});
+    const std::string script = script_with_presses({ send_right_in_pass_10[0], send_right_in_pass_10[1] });
 
     struct Check {
         int pass;
         float x, y, vx, vy, dir, in_air;
     };
     const std::vector<Check> checks = {
-        {167, 119, 200, 0.5f, 0, 1, 0},     // one step short of the spring
-        {168, 119, 195, 0, -5, 1, 0},       // walked into it: stopped, thrown up
-        {169, 119, 190.5f, 0, -4.5f, 0, 1}, // in the air: no direction
-        {178, 119, 172.5f, 0, 0, 0, 1},     // the top of the first bounce
-        {183, 119, 180, 0, 2.5f, 0, 1},
-        {184, 119, 174.5f, 0, -5.5f, 0, 1}, // back in the spring cell: up again
+        { 167, 119, 200, 0.5f, 0, 1, 0 }, // one step short of the spring
+        { 168, 119, 195, 0, -5, 1, 0 }, // walked into it: stopped, thrown up
+        { 169, 119, 190.5f, 0, -4.5f, 0, 1 }, // in the air: no direction
+        { 178, 119, 172.5f, 0, 0, 0, 1 }, // the top of the first bounce
+        { 183, 119, 180, 0, 2.5f, 0, 1 },
+        { 184, 119, 174.5f, 0, -5.5f, 0, 1 }, // back in the spring cell: up again
     };
     at_each_pass(level, script, checks, [](const Check& c, const Json&, const Json& w, const std::string&) {
         EXPECT_EQ(w["x"].f(), c.x);
@@ -119,8 +119,8 @@ TEST(AuditPlayScenario, BeltsCarryTheWalkerTheWayTheSwitchSets)
     // 12 (screen 250, 230), ground. A wall two cells high in column 0.
     const std::string level = level_with_rows("1               ", "1 P             ", "1111>>>>>>11#111");
     const std::string script = script_with_presses({
-        send_right_in_pass_10[0], send_right_in_pass_10[1],
-        "100 250 230 1", "101 0 0 0", // the switch: belts to the left
+        send_right_in_pass_10[0], send_right_in_pass_10[1], "100 250 230 1",
+        "101 0 0 0", // the switch: belts to the left
         "110 111 210 1", "111 0 0 0", // just right of the walker, on a belt: ignored
     });
 
@@ -129,31 +129,33 @@ TEST(AuditPlayScenario, BeltsCarryTheWalkerTheWayTheSwitchSets)
         float x, vx, dir, facing, on_belt, belt_direction;
     };
     const std::vector<Check> checks = {
-        {69, 70, 0.5f, 1, 1, 0, 1},        // its middle not yet over a belt
-        {70, 70.5f, 0.5f, 1, 1, 1, 1},     // on the belt, which runs right too
-        {100, 85.5f, 0.5f, -1, -1, 1, -1}, // flipped: still moved right this pass
-        {101, 85, -0.5f, -1, -1, 1, -1},
-        {110, 80.5f, -0.5f, -1, -1, 1, -1}, // the press beside it changed nothing
-        {132, 69.5f, -0.5f, -1, -1, 1, -1},
-        {133, 69, -0.5f, -1, -1, 0, -1},   // off the belt: walks on the way it faces
-        {230, 20.5f, -0.5f, -1, -1, 0, -1},
-        {231, 19.5f, -0.5f, 1, 1, 0, -1},  // snapped to 20 at the wall, turned
-        {232, 20, 0.5f, 1, 1, 0, -1},
+        { 69, 70, 0.5f, 1, 1, 0, 1 }, // its middle not yet over a belt
+        { 70, 70.5f, 0.5f, 1, 1, 1, 1 }, // on the belt, which runs right too
+        { 100, 85.5f, 0.5f, -1, -1, 1, -1 }, // flipped: still moved right this pass
+        { 101, 85, -0.5f, -1, -1, 1, -1 },
+        { 110, 80.5f, -0.5f, -1, -1, 1, -1 }, // the press beside it changed nothing
+        { 132, 69.5f, -0.5f, -1, -1, 1, -1 },
+        { 133, 69, -0.5f, -1, -1, 0, -1 }, // off the belt: walks on the way it faces
+        { 230, 20.5f, -0.5f, -1, -1, 0, -1 },
+        { 231, 19.5f, -0.5f, 1, 1, 0, -1 }, // snapped to 20 at the wall, turned
+        { 232, 20, 0.5f, 1, 1, 0, -1 },
     };
-    at_each_pass(level, script, checks, [](const Check& c, const Json& dump, const Json& w, const std::string& trace) {
-        EXPECT_EQ(w["x"].f(), c.x);
-        EXPECT_EQ(w["y"].f(), 200);
-        EXPECT_EQ(w["vy"].f(), 0);
-        EXPECT_EQ(w["vx"].f(), c.vx);
-        EXPECT_EQ(w["dir"].f(), c.dir);
-        EXPECT_EQ(w["facing"].f(), c.facing);
-        EXPECT_EQ(w["on_belt"].f(), c.on_belt);
-        EXPECT_EQ(dump["belt_direction"].f(), c.belt_direction);
-        if (c.pass == 232) {
-            // Only the first command made a sound.
-            EXPECT_EQ(sounds_without_footsteps(trace), (std::vector<std::string>{"10 sound_play 3 0 0.9"}));
-        }
-    });
+    at_each_pass(
+        level, script, checks, [](const Check& c, const Json& dump, const Json& w, const std::string& trace) {
+            EXPECT_EQ(w["x"].f(), c.x);
+            EXPECT_EQ(w["y"].f(), 200);
+            EXPECT_EQ(w["vy"].f(), 0);
+            EXPECT_EQ(w["vx"].f(), c.vx);
+            EXPECT_EQ(w["dir"].f(), c.dir);
+            EXPECT_EQ(w["facing"].f(), c.facing);
+            EXPECT_EQ(w["on_belt"].f(), c.on_belt);
+            EXPECT_EQ(dump["belt_direction"].f(), c.belt_direction);
+            if (c.pass == 232) {
+                // Only the first command made a sound.
+                EXPECT_EQ(
+                    sounds_without_footsteps(trace), (std::vector<std::string> { "10 sound_play 3 0 0.9" }));
+            }
+        });
 }
 
 TEST(AuditPlayScenario, AWalkerRidesACarrierThroughItsTurnAndPause)
@@ -174,34 +176,35 @@ TEST(AuditPlayScenario, AWalkerRidesACarrierThroughItsTurnAndPause)
         float carrier_x, carrier_dir, pause_timer;
     };
     const std::vector<Check> checks = {
-        {47, 40, 0, 1, 0, 40, 0, 0},
-        {48, 40, 0, 1, 0, 40.5f, 1, 0},
-        {49, 40.5f, 0.5f, 1, 1, 41, 1, 0},
-        {200, 116, 0.5f, 1, 1, 116.5f, 1, 0},
-        {250, 141, 0.5f, 1, 1, 140.5f, 0, 60}, // turned: snapped to 140, moved once more
-        {260, 141, 0, 1, 0, 140.5f, 0, 50},
-        {311, 141, 0, 1, 0, 140, -1, 0},
-        {312, 140.5f, -0.5f, -1, -1, 139.5f, -1, 0},
+        { 47, 40, 0, 1, 0, 40, 0, 0 },
+        { 48, 40, 0, 1, 0, 40.5f, 1, 0 },
+        { 49, 40.5f, 0.5f, 1, 1, 41, 1, 0 },
+        { 200, 116, 0.5f, 1, 1, 116.5f, 1, 0 },
+        { 250, 141, 0.5f, 1, 1, 140.5f, 0, 60 }, // turned: snapped to 140, moved once more
+        { 260, 141, 0, 1, 0, 140.5f, 0, 50 },
+        { 311, 141, 0, 1, 0, 140, -1, 0 },
+        { 312, 140.5f, -0.5f, -1, -1, 139.5f, -1, 0 },
     };
-    at_each_pass(level, script, checks, [](const Check& c, const Json& dump, const Json& w, const std::string& trace) {
-        ASSERT_EQ(dump["carriers"].size(), 1u);
-        const Json& k = dump["carriers"][0];
-        EXPECT_EQ(w["x"].f(), c.walker_x);
-        EXPECT_EQ(w["y"].f(), 180);
-        EXPECT_EQ(w["vx"].f(), c.vx);
-        EXPECT_EQ(w["dir"].f(), 0);
-        EXPECT_EQ(w["facing"].f(), c.facing);
-        EXPECT_EQ(w["carry_dir"].f(), c.carry_dir);
-        EXPECT_EQ(w["on_carrier"].f(), 1);
-        EXPECT_EQ(k["x"].f(), c.carrier_x);
-        EXPECT_EQ(k["y"].f(), 200);
-        EXPECT_EQ(k["dir"].f(), c.carrier_dir);
-        EXPECT_EQ(k["pause_timer"].f(), c.pause_timer);
-        EXPECT_EQ(k["next_dir"].f(), c.pass >= 250 ? -1 : 1);
-        if (c.pass == 312) {
-            EXPECT_EQ(sounds_without_footsteps(trace), std::vector<std::string>{});
-        }
-    });
+    at_each_pass(
+        level, script, checks, [](const Check& c, const Json& dump, const Json& w, const std::string& trace) {
+            ASSERT_EQ(dump["carriers"].size(), 1u);
+            const Json& k = dump["carriers"][0];
+            EXPECT_EQ(w["x"].f(), c.walker_x);
+            EXPECT_EQ(w["y"].f(), 180);
+            EXPECT_EQ(w["vx"].f(), c.vx);
+            EXPECT_EQ(w["dir"].f(), 0);
+            EXPECT_EQ(w["facing"].f(), c.facing);
+            EXPECT_EQ(w["carry_dir"].f(), c.carry_dir);
+            EXPECT_EQ(w["on_carrier"].f(), 1);
+            EXPECT_EQ(k["x"].f(), c.carrier_x);
+            EXPECT_EQ(k["y"].f(), 200);
+            EXPECT_EQ(k["dir"].f(), c.carrier_dir);
+            EXPECT_EQ(k["pause_timer"].f(), c.pause_timer);
+            EXPECT_EQ(k["next_dir"].f(), c.pass >= 250 ? -1 : 1);
+            if (c.pass == 312) {
+                EXPECT_EQ(sounds_without_footsteps(trace), std::vector<std::string> {});
+            }
+        });
 }
 
 TEST(AuditPlayScenario, AWalkerWithAHammerStrikesTheEnemyAndIsUnharmed)
@@ -212,7 +215,7 @@ TEST(AuditPlayScenario, AWalkerWithAHammerStrikesTheEnemyAndIsUnharmed)
     // pass 170 (walker box from 120, enemy from 139). Struck on row 10, the
     // enemy rises 5 pixels an update and goes 40 updates later.
     const std::string level = level_with_rows("            1   ", "  P  H     G1   ", "1111111111111111");
-    const std::string script = script_with_presses({send_right_in_pass_10[0], send_right_in_pass_10[1]});
+    const std::string script = script_with_presses({ send_right_in_pass_10[0], send_right_in_pass_10[1] });
 
     struct Check {
         int pass;
@@ -220,29 +223,30 @@ TEST(AuditPlayScenario, AWalkerWithAHammerStrikesTheEnemyAndIsUnharmed)
         float enemy_x, enemy_y, enemy_dying;
     };
     const std::vector<Check> checks = {
-        {91, 81, 0, 1, 1, 178.5f, 200, 0},
-        {92, 81.5f, 1, 0, 1, 178, 200, 0},
-        {169, 120, 1, 0, 1, 139.5f, 200, 0},
-        {170, 120.5f, 1, 0, 1, 139.5f, 195, 1},
-        {209, 140, 1, 0, 1, 139.5f, 0, 1},
-        {210, 140.5f, 1, 0, 0, 0, 0, 0},
+        { 91, 81, 0, 1, 1, 178.5f, 200, 0 },
+        { 92, 81.5f, 1, 0, 1, 178, 200, 0 },
+        { 169, 120, 1, 0, 1, 139.5f, 200, 0 },
+        { 170, 120.5f, 1, 0, 1, 139.5f, 195, 1 },
+        { 209, 140, 1, 0, 1, 139.5f, 0, 1 },
+        { 210, 140.5f, 1, 0, 0, 0, 0, 0 },
     };
-    at_each_pass(level, script, checks, [](const Check& c, const Json& dump, const Json& w, const std::string&) {
-        EXPECT_EQ(w["x"].f(), c.walker_x);
-        EXPECT_EQ(w["has_hammer"].f(), c.has_hammer);
-        EXPECT_EQ(w["dying"].f(), 0);
-        EXPECT_EQ(dump["hammers"].size(), static_cast<size_t>(c.hammers));
-        EXPECT_EQ(dump["walkers_alive"].f(), 1);
-        EXPECT_EQ(dump["score"].f(), 0);
-        ASSERT_EQ(dump["enemies"].size(), static_cast<size_t>(c.enemies));
-        if (c.enemies > 0) {
-            const Json& e = dump["enemies"][0];
-            EXPECT_EQ(e["x"].f(), c.enemy_x);
-            EXPECT_EQ(e["y"].f(), c.enemy_y);
-            EXPECT_EQ(e["dying"].f(), c.enemy_dying);
-            EXPECT_EQ(e["facing"].f(), -1);
-        }
-        // The enemy's start cell stays in the grid and blocks nothing.
-        EXPECT_EQ(dump["tile_grid"][11][10].f(), 22);
-    });
+    at_each_pass(
+        level, script, checks, [](const Check& c, const Json& dump, const Json& w, const std::string&) {
+            EXPECT_EQ(w["x"].f(), c.walker_x);
+            EXPECT_EQ(w["has_hammer"].f(), c.has_hammer);
+            EXPECT_EQ(w["dying"].f(), 0);
+            EXPECT_EQ(dump["hammers"].size(), static_cast<size_t>(c.hammers));
+            EXPECT_EQ(dump["walkers_alive"].f(), 1);
+            EXPECT_EQ(dump["score"].f(), 0);
+            ASSERT_EQ(dump["enemies"].size(), static_cast<size_t>(c.enemies));
+            if (c.enemies > 0) {
+                const Json& e = dump["enemies"][0];
+                EXPECT_EQ(e["x"].f(), c.enemy_x);
+                EXPECT_EQ(e["y"].f(), c.enemy_y);
+                EXPECT_EQ(e["dying"].f(), c.enemy_dying);
+                EXPECT_EQ(e["facing"].f(), -1);
+            }
+            // The enemy's start cell stays in the grid and blocks nothing.
+            EXPECT_EQ(dump["tile_grid"][11][10].f(), 22);
+        });
 }

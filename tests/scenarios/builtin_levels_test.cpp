@@ -16,22 +16,22 @@ std::string level_script(const std::string& name)
 
 struct Solution {
     int level;
-    int frames;    // the run stops a little after the score screen appears
+    int frames; // the run stops a little after the score screen appears
     float minimum; // every walker saved, the coins worth taking, some time left
 };
 
 // Each minimum is 1000 per walker, 100 per coin the solution takes, and the
 // time bonus the solution's own pace leaves, rounded down a little.
 const Solution solutions[] = {
-    {1, 380, 3300},
-    {2, 830, 2300},
-    {3, 1000, 2400},
-    {4, 1420, 2600},
-    {5, 1270, 2500},
-    {6, 3660, 3700},
+    { 1, 380, 3300 },
+    { 2, 830, 2300 },
+    { 3, 1000, 2400 },
+    { 4, 1420, 2600 },
+    { 5, 1270, 2500 },
+    { 6, 3660, 3700 },
 };
 
-class BuiltinLevelWon : public ::testing::TestWithParam<Solution> {};
+class BuiltinLevelWon : public ::testing::TestWithParam<Solution> { };
 
 TEST_P(BuiltinLevelWon, TheStoredSolutionReachesTheScoreScreen)
 {
@@ -54,9 +54,9 @@ TEST_P(BuiltinLevelWon, TheStoredSolutionReachesTheScoreScreen)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllSix, BuiltinLevelWon, ::testing::ValuesIn(solutions),
-                         [](const ::testing::TestParamInfo<Solution>& info) {
-                             return "level" + std::to_string(info.param.level);
-                         });
+    [](const ::testing::TestParamInfo<Solution>& info) {
+        return "level" + std::to_string(info.param.level);
+    });
 
 struct Blunder {
     int level;
@@ -64,15 +64,15 @@ struct Blunder {
 };
 
 const Blunder blunders[] = {
-    {1, 200},
-    {2, 500},
-    {3, 200},
-    {4, 700},
-    {5, 300},
-    {6, 1000},
+    { 1, 200 },
+    { 2, 500 },
+    { 3, 200 },
+    { 4, 700 },
+    { 5, 300 },
+    { 6, 1000 },
 };
 
-class BuiltinLevelLost : public ::testing::TestWithParam<Blunder> {};
+class BuiltinLevelLost : public ::testing::TestWithParam<Blunder> { };
 
 TEST_P(BuiltinLevelLost, ACarelessPlayLosesAndTheLevelStartsAgain)
 {
@@ -98,8 +98,6 @@ TEST_P(BuiltinLevelLost, ACarelessPlayLosesAndTheLevelStartsAgain)
 }
 
 INSTANTIATE_TEST_SUITE_P(Some, BuiltinLevelLost, ::testing::ValuesIn(blunders),
-                         [](const ::testing::TestParamInfo<Blunder>& info) {
-                             return "level" + std::to_string(info.param.level);
-                         });
+    [](const ::testing::TestParamInfo<Blunder>& info) { return "level" + std::to_string(info.param.level); });
 
 } // namespace

@@ -74,7 +74,7 @@ TEST(EditorRoad, MadeLevelIsSavedAndPlayed)
     // Tools 1 (walker), 3 (ground) and 10 (door) were painted.
     const Json& grid = dump["editor_grid"];
     EXPECT_EQ(grid[2][5].f(), 1);
-    for (int c : {2, 3, 4}) {
+    for (int c : { 2, 3, 4 }) {
         EXPECT_EQ(grid[c][6].f(), 3) << "column " << c;
     }
     EXPECT_EQ(grid[5][7].f(), 3);

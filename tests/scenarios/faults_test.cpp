@@ -32,8 +32,8 @@ public:
 
     void hold(int x, int y, int button, const std::string& keys, int passes)
     {
-        text_ += std::to_string(pass_) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
-                 std::to_string(button) + (keys.empty() ? "" : " " + keys) + "\n";
+        text_ += std::to_string(pass_) + " " + std::to_string(x) + " " + std::to_string(y) + " "
+            + std::to_string(button) + (keys.empty() ? "" : " " + keys) + "\n";
         pass_ += passes;
     }
     void press(int x, int y)
@@ -72,11 +72,11 @@ public:
             press(40, 80);
         }
         press(300, 220); // OK
-        key("54");       // the walker tool
+        key("54"); // the walker tool
         hold(300, 20, 0, "", 35);
         press(30, 30);
-        key("15");       // save
-        key("1");        // back to the setup
+        key("15"); // save
+        key("1"); // back to the setup
     }
 
     const std::string& text() const { return text_; }
@@ -125,8 +125,9 @@ std::string game_dir_for(int user)
 {
     const std::string dir = make_game_dir();
     if (user >= 0) {
-        fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                 fs::perms::others_read | fs::perms::others_exec);
+        fs::permissions(dir,
+            fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
+                | fs::perms::others_exec);
     }
     return dir;
 }
@@ -147,18 +148,18 @@ TEST(Faults, WithEveryDataFileMissingTheGameRunsAndNamesEachOnce)
     fs::remove_all(options.dir);
     fs::create_directory(options.dir);
     Script script;
-    script.press(60, 190);  // play
-    script.press(90, 110);  // level 1
+    script.press(60, 190); // play
+    script.press(90, 110); // level 1
     script.start_and_leave();
-    script.press(10, 220);  // back
+    script.press(10, 220); // back
     script.press(150, 190); // editor
     script.press(300, 220); // OK on MAKE
-    script.key("15");       // a save with no folder to save in
+    script.key("15"); // a save with no folder to save in
     script.key("1");
     script.press(220, 190); // PLAY tab
     script.press(300, 220); // OK: custom level 1
     script.start_and_leave();
-    script.press(10, 220);  // back
+    script.press(10, 220); // back
     script.press(250, 190); // quit
     options.input = script.text();
     options.frames = script.passes() + 20;
@@ -168,21 +169,20 @@ TEST(Faults, WithEveryDataFileMissingTheGameRunsAndNamesEachOnce)
 
     // It went everywhere: a level, the editor's save, a custom level.
     EXPECT_EQ(operations(trace_lines(run.trace, "file_open")),
-              (std::vector<std::string>{"file_open 0 livelli/livello1.txt 1 0",
-                                        "file_open 1 livelli/personali/custom1.txt 0 0",
-                                        "file_open 0 livelli/personali/custom1.txt 1 0"}));
+        (std::vector<std::string> { "file_open 0 livelli/livello1.txt 1 0",
+            "file_open 1 livelli/personali/custom1.txt 0 0",
+            "file_open 0 livelli/personali/custom1.txt 1 0" }));
 
     // One line for each file of the start-up, and one for each later attempt.
-    for (const char* name : {"sprites/wugdx.bmp", "sprites/clock.bmp", "sprites/editor.bmp", "music/jump.wav",
-                             "music/hihihi.wav", "fonts/font1.png"}) {
+    for (const char* name : { "sprites/wugdx.bmp", "sprites/clock.bmp", "sprites/editor.bmp",
+             "music/jump.wav", "music/hihihi.wav", "fonts/font1.png" }) {
         EXPECT_EQ(count_lines(run.output, name), 1) << name << "\n" << run.output;
     }
-    const int attempts = static_cast<int>(trace_lines(run.trace, "background_load").size() +
-                                          trace_lines(run.trace, "music_play").size() +
-                                          trace_lines(run.trace, "file_open").size());
+    const int attempts = static_cast<int>(trace_lines(run.trace, "background_load").size()
+        + trace_lines(run.trace, "music_play").size() + trace_lines(run.trace, "file_open").size());
     const int start_up_files = 40 + 4 + 1;
     EXPECT_EQ(count_lines(run.output, "file not found: ") + count_lines(run.output, "cannot be created: "),
-              start_up_files + attempts)
+        start_up_files + attempts)
         << run.output;
     EXPECT_EQ(count_lines(run.output, "file cannot be created: livelli/personali/custom1.txt"), 1);
 }
@@ -196,8 +196,9 @@ TEST(Faults, ASaveIntoAReadOnlyFolderFailsAndTheOldLevelStays)
     const std::string folder = options.dir + "/livelli/personali";
     write_file(folder + "/custom1.txt", old_level);
     const std::vector<std::string> names = folder_names(folder);
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(folder,
+        fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec
+            | fs::perms::others_read | fs::perms::others_exec);
     Script script;
     script.press(150, 190); // editor
     script.make_and_save(1);
@@ -213,9 +214,10 @@ TEST(Faults, ASaveIntoAReadOnlyFolderFailsAndTheOldLevelStays)
     expect_clean_end(run);
 
     EXPECT_EQ(operations(trace_lines(run.trace, "file_open")),
-              (std::vector<std::string>{"file_open 1 livelli/personali/custom1.txt 0 0",
-                                        "file_open 0 livelli/personali/custom1.txt 1 1"}));
-    EXPECT_EQ(count_lines(run.output, "file cannot be created: livelli/personali/custom1.txt"), 1) << run.output;
+        (std::vector<std::string> { "file_open 1 livelli/personali/custom1.txt 0 0",
+            "file_open 0 livelli/personali/custom1.txt 1 1" }));
+    EXPECT_EQ(count_lines(run.output, "file cannot be created: livelli/personali/custom1.txt"), 1)
+        << run.output;
     EXPECT_EQ(read_file(folder + "/custom1.txt"), old_level);
     EXPECT_EQ(folder_names(folder), names) << "no temporary file left";
     // And the old level is what plays.
@@ -247,7 +249,7 @@ TEST(Faults, AnUnreadableLevelFileIsALevelWithoutWalkers)
     expect_clean_end(run);
 
     EXPECT_EQ(operations(trace_lines(run.trace, "file_open")),
-              std::vector<std::string>(2, "file_open 0 livelli/personali/custom2.txt 1 0"));
+        std::vector<std::string>(2, "file_open 0 livelli/personali/custom2.txt 1 0"));
     EXPECT_EQ(count_lines(run.output, "livelli/personali/custom2.txt"), 2) << run.output;
     EXPECT_EQ(run.dump["game_mode"].f(), 1);
     EXPECT_EQ(run.dump["walkers"].size(), 0u);
@@ -273,10 +275,11 @@ TEST(Faults, ALevelFileThatIsAFolderIsNeitherPlayedNorWrittenOver)
     expect_clean_end(run);
 
     EXPECT_EQ(operations(trace_lines(run.trace, "file_open")),
-              (std::vector<std::string>{"file_open 0 livelli/personali/custom3.txt 1 0",
-                                        "file_open 0 livelli/personali/custom3.txt 1 0",
-                                        "file_open 1 livelli/personali/custom3.txt 0 0"}));
-    EXPECT_EQ(count_lines(run.output, "file cannot be created: livelli/personali/custom3.txt"), 1) << run.output;
+        (std::vector<std::string> { "file_open 0 livelli/personali/custom3.txt 1 0",
+            "file_open 0 livelli/personali/custom3.txt 1 0",
+            "file_open 1 livelli/personali/custom3.txt 0 0" }));
+    EXPECT_EQ(count_lines(run.output, "file cannot be created: livelli/personali/custom3.txt"), 1)
+        << run.output;
     EXPECT_EQ(read_file(folder + "/custom3.txt/inside.txt"), "kept");
     EXPECT_EQ(folder_names(folder), names) << "no temporary file left";
     EXPECT_EQ(run.dump["game_mode"].f(), 7);

@@ -36,7 +36,7 @@ struct LoadRun {
 
 TEST(LevelLoadScenario, LevelSelectLeadsToPlayInTheLoadPass)
 {
-    const LoadRun runs[] = {{"file present", 1, true}, {"file missing", 2, false}};
+    const LoadRun runs[] = { { "file present", 1, true }, { "file missing", 2, false } };
     for (const LoadRun& run : runs) {
         SCOPED_TRACE(run.name);
         const std::string dir = make_game_dir();
@@ -66,8 +66,8 @@ TEST(LevelLoadScenario, LevelSelectLeadsToPlayInTheLoadPass)
         ASSERT_EQ(opens.size(), 1u);
         EXPECT_EQ(backgrounds.back(), std::to_string(load_pass) + " background_load sprites/sfondo1.bmp");
         EXPECT_EQ(music[0], std::to_string(load_pass) + " music_play music/music_mondo1.mp3 1");
-        EXPECT_EQ(opens[0], std::to_string(load_pass) + " file_open 0 " + file + " 1 " +
-                                (run.file_present ? "1" : "0"));
+        EXPECT_EQ(opens[0],
+            std::to_string(load_pass) + " file_open 0 " + file + " 1 " + (run.file_present ? "1" : "0"));
         // The background and the music come before the file is opened.
         EXPECT_LT(result.trace.find(backgrounds.back()), result.trace.find(music[0]));
         EXPECT_LT(result.trace.find(music[0]), result.trace.find(opens[0]));
@@ -90,4 +90,4 @@ TEST(LevelLoadScenario, LevelSelectLeadsToPlayInTheLoadPass)
     }
 }
 
-}  // namespace
+} // namespace

@@ -64,7 +64,7 @@ TEST(MenuRuns, QuitEndsTheRunAfterItsFrameIsShown)
     RunOptions options;
     options.frames = 50;
     options.input = "1 250 190 1\n";
-    options.shots = {{1, shot}};
+    options.shots = { { 1, shot } };
     const RunResult run = run_headless(options);
     EXPECT_EQ(run.exit_status, 0) << run.output;
     EXPECT_EQ(run.dump["ended"].text, "quit");

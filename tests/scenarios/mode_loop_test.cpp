@@ -20,7 +20,7 @@ namespace {
 // The RGB565 pixels of a 320 x 240 screenshot; empty when it cannot be read.
 std::vector<uint16_t> read_shot(const std::string& file)
 {
-    png_image image{};
+    png_image image {};
     image.version = PNG_IMAGE_VERSION;
     if (png_image_begin_read_from_file(&image, file.c_str()) == 0) {
         return {};
@@ -34,7 +34,7 @@ std::vector<uint16_t> read_shot(const std::string& file)
     }
     std::vector<uint16_t> pixels(320 * 240);
     for (size_t i = 0; i < pixels.size(); ++i) {
-        pixels[i] = rgb565(Rgb{rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2]});
+        pixels[i] = rgb565(Rgb { rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2] });
     }
     return pixels;
 }
@@ -59,7 +59,7 @@ Difference differences(const std::vector<uint16_t>& frame, uint16_t colour, int 
     return d;
 }
 
-const Rgb menu_colour{40, 120, 200};
+const Rgb menu_colour { 40, 120, 200 };
 
 } // namespace
 
@@ -72,7 +72,7 @@ TEST(ModeLoop, TheFirstPassLoadsTheMenuBackgroundAndShowsOnlyThePointer)
     options.dir = dir;
     options.frames = 1;
     options.input = "0 100 100 0\n";
-    options.shots = {{0, shot}};
+    options.shots = { { 0, shot } };
     const RunResult run = run_headless(options);
 
     ASSERT_EQ(run.exit_status, 0) << run.output;
@@ -80,7 +80,7 @@ TEST(ModeLoop, TheFirstPassLoadsTheMenuBackgroundAndShowsOnlyThePointer)
     EXPECT_EQ(run.dump["ended"].text, "frames");
     EXPECT_EQ(run.dump["game_mode"].f(), -2);
     EXPECT_EQ(trace_lines(run.trace, "background_load"),
-        std::vector<std::string>{"0 background_load sprites/menu.bmp"});
+        std::vector<std::string> { "0 background_load sprites/menu.bmp" });
 
     const std::vector<uint16_t> frame = read_shot(shot);
     ASSERT_FALSE(frame.empty()) << "no picture of pass 0";
@@ -104,17 +104,17 @@ TEST(ModeLoop, StartUpLoadsImagesThenSoundsThenTheFont)
     const RunResult run = run_headless(options);
     ASSERT_EQ(run.exit_status, 0) << run.output;
 
-    const char* const images[] = {"wugdx", "wugsx", "wugjumpdx", "wugjumpsx", "wugdxhammer", "wugsxhammer",
+    const char* const images[] = { "wugdx", "wugsx", "wugjumpdx", "wugjumpsx", "wugdxhammer", "wugsxhammer",
         "block1", "block2", "block3", "block3inv", "trave", "spine", "pigdx", "pigsx", "greenenemydx",
         "greenenemysx", "moneta", "hammer", "molla", "tapiroulancentro", "tapiroulandx", "tapiroulansx",
-        "tvaiadx", "tvaiasx", "tapiroulancentro2", "tapiroulandx2", "tapiroulansx2", "porta", "play!", "quit!",
-        "bottone", "sfondo_livelli", "freccia", "pulsante_indietro", "pulsante_ok", "rubber", "void",
-        "inserisci_valore", "editor", "clock"};
+        "tvaiadx", "tvaiasx", "tapiroulancentro2", "tapiroulandx2", "tapiroulansx2", "porta", "play!",
+        "quit!", "bottone", "sfondo_livelli", "freccia", "pulsante_indietro", "pulsante_ok", "rubber", "void",
+        "inserisci_valore", "editor", "clock" };
     std::vector<std::string> expected;
     for (const char* image : images) {
         expected.push_back(std::string("sprites/") + image + ".bmp");
     }
-    for (const char* sound : {"jump", "coin", "movimento_pl", "hihihi"}) {
+    for (const char* sound : { "jump", "coin", "movimento_pl", "hihihi" }) {
         expected.push_back(std::string("music/") + sound + ".wav");
     }
     expected.push_back("fonts/font1.png");
@@ -125,7 +125,8 @@ TEST(ModeLoop, StartUpLoadsImagesThenSoundsThenTheFont)
     std::istringstream lines(run.output);
     for (std::string line; std::getline(lines, line);) {
         for (const std::string& name : expected) {
-            if (line.size() >= name.size() && line.compare(line.size() - name.size(), name.size(), name) == 0) {
+            if (line.size() >= name.size()
+                && line.compare(line.size() - name.size(), name.size(), name) == 0) {
                 reported.push_back(name);
                 break;
             }
@@ -134,8 +135,9 @@ TEST(ModeLoop, StartUpLoadsImagesThenSoundsThenTheFont)
     EXPECT_EQ(reported, expected) << run.output;
 
     const std::vector<std::string> sounds = trace_lines(run.trace, "sound_load");
-    EXPECT_EQ(sounds, (std::vector<std::string>{"0 sound_load music/jump.wav 0 1", "0 sound_load music/coin.wav 1 1",
-                          "0 sound_load music/movimento_pl.wav 2 1", "0 sound_load music/hihihi.wav 3 1"}));
+    EXPECT_EQ(sounds,
+        (std::vector<std::string> { "0 sound_load music/jump.wav 0 1", "0 sound_load music/coin.wav 1 1",
+            "0 sound_load music/movimento_pl.wav 2 1", "0 sound_load music/hihihi.wav 3 1" }));
     EXPECT_EQ(run.dump["palette_sprites"].size(), 16u);
     EXPECT_EQ(run.dump["palette_sprites"][15].f(), 44);
     EXPECT_EQ(run.dump["last_tool"].f(), 15);
@@ -149,7 +151,7 @@ TEST(ModeLoop, TheQuitButtonEndsTheProgramAfterItsPassIsShown)
     RunOptions options;
     options.dir = dir;
     options.input = "5 250 190 1\n";
-    options.shots = {{5, dir + "/last.png"}};
+    options.shots = { { 5, dir + "/last.png" } };
     const RunResult run = run_headless(options);
     ASSERT_EQ(run.exit_status, 0) << run.output;
     EXPECT_EQ(run.dump["ended"].text, "quit");
@@ -177,16 +179,16 @@ TEST(ModeLoop, BadArgumentsAndMalformedInputStopTheRunnerWithStatusTwo)
         std::vector<std::string> extra;
         const char* message;
     } cases[] = {
-        {"0 10 10 0\nten 10 10 0\n", {}, "line 2"},
-        {"5 10 10 0\n4 20 20 0\n", {}, "line 2"},   // passes must not go back
-        {"3 10 10\n", {}, "line 1"},                // no button
-        {"3 10 10 2\n", {}, "line 1"},              // a button is 0 or 1
-        {"# a comment\n\n3 10 x 0\n", {}, "line 3"},
-        {"", {"--frames", "0"}, "--frames"},
-        {"", {"--shot", "nowhere"}, "--shot"},
-        {"", {"--bogus", "1"}, "--bogus"},
-        {"", {"--trace"}, "--trace"},
-        {"", {"--dir", "/nonexistent/zorvina"}, "/nonexistent/zorvina"},
+        { "0 10 10 0\nten 10 10 0\n", {}, "line 2" },
+        { "5 10 10 0\n4 20 20 0\n", {}, "line 2" }, // passes must not go back
+        { "3 10 10\n", {}, "line 1" }, // no button
+        { "3 10 10 2\n", {}, "line 1" }, // a button is 0 or 1
+        { "# a comment\n\n3 10 x 0\n", {}, "line 3" },
+        { "", { "--frames", "0" }, "--frames" },
+        { "", { "--shot", "nowhere" }, "--shot" },
+        { "", { "--bogus", "1" }, "--bogus" },
+        { "", { "--trace" }, "--trace" },
+        { "", { "--dir", "/nonexistent/zorvina" }, "/nonexistent/zorvina" },
     };
     for (const auto& c : cases) {
         RunOptions options;
@@ -247,7 +249,7 @@ TEST_F(ModePasses, ModesWithoutWorkShowOnlyThePointerPassAfterPass)
     ASSERT_NE(expected, background) << "the glyph shows";
     renderer_begin_frame();
 
-    for (const float mode : {4.0f, 5.0f, 9.0f, -4.0f, 0.5f}) {
+    for (const float mode : { 4.0f, 5.0f, 9.0f, -4.0f, 0.5f }) {
         game_mode = mode;
         for (int pass = 0; pass < 3; ++pass) {
             game_pass();
@@ -270,7 +272,7 @@ TEST_F(ModePasses, EveryEditorEntrySetsSixteenByTwelveAndSlotOne)
         EXPECT_EQ(editor_height, 12);
         EXPECT_EQ(custom_slot, 1);
         EXPECT_EQ(game_mode, 7);
-        EXPECT_EQ(calls(), std::vector<std::string>{"background_load sprites/sfondo1.bmp"});
+        EXPECT_EQ(calls(), std::vector<std::string> { "background_load sprites/sfondo1.bmp" });
     }
 }
 
@@ -279,7 +281,7 @@ TEST_F(ModePasses, TheWonModeStopsTheMusicForOnePass)
     game_mode = 2;
     game_pass();
     EXPECT_EQ(game_mode, 3);
-    EXPECT_EQ(calls(), std::vector<std::string>{"music_stop"});
+    EXPECT_EQ(calls(), std::vector<std::string> { "music_stop" });
 }
 
 TEST_F(ModePasses, TheLoadModeMovesToPlayEvenWhenTheFileIsMissing)

@@ -29,13 +29,12 @@ const std::string door_level = level_over_floor("  P   D         ");
 // played from pass 7), the start box pressed in pass 10: started frame n is
 // pass 10 + n.
 const int start_pass = 10;
-const std::string to_started_level =
-    "2 50 180 1\n"
-    "3 0 0 0\n"
-    "5 90 110 1\n"
-    "6 0 0 0\n"
-    "10 160 120 1\n"
-    "11 0 0 0\n";
+const std::string to_started_level = "2 50 180 1\n"
+                                     "3 0 0 0\n"
+                                     "5 90 110 1\n"
+                                     "6 0 0 0\n"
+                                     "10 160 120 1\n"
+                                     "11 0 0 0\n";
 
 RunResult play(int frames, const std::string& more_input, const std::string& level = standing_level)
 {
@@ -67,7 +66,12 @@ TEST(PlayFrameScenario, ClockToTheFrame)
         float minutes;
     };
     const std::vector<Row> rows = {
-        {0, 30, 0, 4}, {1, 29, 0, 4}, {30, 0, 0, 4}, {31, 40, 59, 3}, {71, 0, 59, 3}, {72, 40, 58, 3},
+        { 0, 30, 0, 4 },
+        { 1, 29, 0, 4 },
+        { 30, 0, 0, 4 },
+        { 31, 40, 59, 3 },
+        { 71, 0, 59, 3 },
+        { 72, 40, 58, 3 },
     };
     for (const Row& row : rows) {
         const RunResult run = play(start_pass + row.started_frame + 1, "");
@@ -85,9 +89,9 @@ TEST(PlayFrameScenario, TimeOutReloadsTheLevelAndRestartsItsMusic)
     // A volume step during play: the reloaded music gets it again.
     const RunResult run = play(time_out_pass + 3, "13 0 0 0 209\n14 0 0 0\n");
     ASSERT_EQ(run.exit_status, 0) << run.output;
-    EXPECT_EQ(passes_of(run, "music_play"), (std::vector<int>{6, time_out_pass + 1}));
+    EXPECT_EQ(passes_of(run, "music_play"), (std::vector<int> { 6, time_out_pass + 1 }));
     EXPECT_TRUE(passes_of(run, "music_stop").empty());
-    EXPECT_EQ(passes_of(run, "music_volume_set"), (std::vector<int>{7, 13, time_out_pass + 2}));
+    EXPECT_EQ(passes_of(run, "music_volume_set"), (std::vector<int> { 7, 13, time_out_pass + 2 }));
     const std::vector<std::string> volumes = trace_lines(run.trace, "music_volume_set");
     ASSERT_EQ(volumes.size(), 3u);
     EXPECT_EQ(volumes[1].substr(volumes[1].rfind(' ') + 1), volumes[2].substr(volumes[2].rfind(' ') + 1));
@@ -116,10 +120,10 @@ TEST(PlayFrameScenario, OneFrameBeforeTheTimeOutTheLevelStillRuns)
 TEST(PlayFrameScenario, LeaveStopsTheMusicForTheLevelSelect)
 {
     const int leave_pass = start_pass + 5;
-    const RunResult run =
-        play(leave_pass + 2, std::to_string(leave_pass) + " 0 0 0 201 209\n" + std::to_string(leave_pass + 1) + " 0 0 0\n");
+    const RunResult run = play(leave_pass + 2,
+        std::to_string(leave_pass) + " 0 0 0 201 209\n" + std::to_string(leave_pass + 1) + " 0 0 0\n");
     ASSERT_EQ(run.exit_status, 0) << run.output;
-    EXPECT_EQ(passes_of(run, "music_stop"), (std::vector<int>{leave_pass}));
+    EXPECT_EQ(passes_of(run, "music_stop"), (std::vector<int> { leave_pass }));
     EXPECT_EQ(run.dump["game_mode"].f(), -1);
     EXPECT_EQ(run.dump["walkers"].size(), 0u);
     EXPECT_EQ(run.dump["level_over"].f(), 0);

@@ -97,21 +97,25 @@ TEST(RunnerContract, InputLinesHoldFromTheirPassUntilTheNext)
         int frames;
         float x, y, button1;
     } cases[] = {
-        {"no script", "", 3, 0, 0, 0},
-        {"before the first line", "3 100 50 1\n", 3, 0, 0, 0},
-        {"from its pass on", "3 100 50 1\n", 4, 100, 50, 1},
-        {"held after the last line", "3 100 50 1\n", 12, 100, 50, 1},
-        {"until the next line", "2 10 20 1\n5 30 40 0\n", 5, 10, 20, 1},
-        {"the next line", "2 10 20 1\n5 30 40 0\n", 6, 30, 40, 0},
-        {"the last of one pass's lines", "2 10 20 1\n2 30 40 0\n", 3, 30, 40, 0},
-        {"comments, blank lines, CR LF, tabs", "# start\n\n   \n\t2\t11\t22\t1\r\n  # 9 9 9 0\n", 3, 11, 22, 1},
-        {"a comment after the fields", "1 12 34 1 # press\n", 2, 12, 34, 1},
-        {"a byte order mark, no last line end", "\xEF\xBB\xBF" "1 12 34 1", 2, 12, 34, 1},
-        {"keys leave the pointer alone", "0 5 6 1 201 209 1\n", 1, 5, 6, 1},
-        {"clamped right and top", "0 400 -5 1\n", 1, 319, 0, 1},
-        {"clamped left and bottom", "0 -1 1000 0\n", 1, 0, 239, 0},
-        {"one past the last pixel", "0 320 240 0\n", 1, 319, 239, 0},
-        {"far outside", "0 99999999999 -99999999999 0\n", 1, 319, 0, 0},
+        { "no script", "", 3, 0, 0, 0 },
+        { "before the first line", "3 100 50 1\n", 3, 0, 0, 0 },
+        { "from its pass on", "3 100 50 1\n", 4, 100, 50, 1 },
+        { "held after the last line", "3 100 50 1\n", 12, 100, 50, 1 },
+        { "until the next line", "2 10 20 1\n5 30 40 0\n", 5, 10, 20, 1 },
+        { "the next line", "2 10 20 1\n5 30 40 0\n", 6, 30, 40, 0 },
+        { "the last of one pass's lines", "2 10 20 1\n2 30 40 0\n", 3, 30, 40, 0 },
+        { "comments, blank lines, CR LF, tabs", "# start\n\n   \n\t2\t11\t22\t1\r\n  # 9 9 9 0\n", 3, 11, 22,
+            1 },
+        { "a comment after the fields", "1 12 34 1 # press\n", 2, 12, 34, 1 },
+        { "a byte order mark, no last line end",
+            "\xEF\xBB\xBF"
+            "1 12 34 1",
+            2, 12, 34, 1 },
+        { "keys leave the pointer alone", "0 5 6 1 201 209 1\n", 1, 5, 6, 1 },
+        { "clamped right and top", "0 400 -5 1\n", 1, 319, 0, 1 },
+        { "clamped left and bottom", "0 -1 1000 0\n", 1, 0, 239, 0 },
+        { "one past the last pixel", "0 320 240 0\n", 1, 319, 239, 0 },
+        { "far outside", "0 99999999999 -99999999999 0\n", 1, 319, 0, 0 },
     };
     for (const auto& c : cases) {
         RunOptions options;
@@ -133,12 +137,12 @@ TEST(RunnerContract, MalformedLinesAreNamedAndStopTheRun)
         std::string input;
         const char* line;
     } cases[] = {
-        {"-1 10 10 0\n", "line 1"},                // a pass before the first
-        {"0 10 10 0 -5\n", "line 1"},              // a key code is no negative number
-        {"0 10 10 0 x\n", "line 1"},               // nor a word
-        {"0 10.5 10 0\n", "line 1"},               // positions are whole pixels
-        {"0 10 10 1\n4 1 1 0\n2 1 1 0\n", "line 3"}, // passes going back
-        {"\n\n0\n", "line 3"},                     // a pass alone
+        { "-1 10 10 0\n", "line 1" }, // a pass before the first
+        { "0 10 10 0 -5\n", "line 1" }, // a key code is no negative number
+        { "0 10 10 0 x\n", "line 1" }, // nor a word
+        { "0 10.5 10 0\n", "line 1" }, // positions are whole pixels
+        { "0 10 10 1\n4 1 1 0\n2 1 1 0\n", "line 3" }, // passes going back
+        { "\n\n0\n", "line 3" }, // a pass alone
     };
     for (const auto& c : cases) {
         RunOptions options;
@@ -159,12 +163,12 @@ TEST(RunnerContract, KeysAreHeldWhileTheirLineLasts)
         float sound_volume;
         float game_mode;
     } cases[] = {
-        {"one key", "12 0 0 0 209\n", 0.9f, 1},
-        {"among other keys", "12 0 0 0 205 209 54\n", 0.9f, 1},
-        {"held over many passes, one step", "12 0 0 0 209\n20 0 0 0 209 54\n", 0.9f, 1},
-        {"released by the next line", "12 0 0 0 209\n13 0 0 0\n14 0 0 0 209\n", 0.9f - 0.1f, 1},
-        {"code 1 given itself leaves", "12 0 0 0 1\n", 1, -1},
-        {"code 1 from both volume keys", "12 0 0 0 209 201\n", 1.0f, -1},
+        { "one key", "12 0 0 0 209\n", 0.9f, 1 },
+        { "among other keys", "12 0 0 0 205 209 54\n", 0.9f, 1 },
+        { "held over many passes, one step", "12 0 0 0 209\n20 0 0 0 209 54\n", 0.9f, 1 },
+        { "released by the next line", "12 0 0 0 209\n13 0 0 0\n14 0 0 0 209\n", 0.9f - 0.1f, 1 },
+        { "code 1 given itself leaves", "12 0 0 0 1\n", 1, -1 },
+        { "code 1 from both volume keys", "12 0 0 0 209 201\n", 1.0f, -1 },
     };
     for (const auto& c : cases) {
         const RunResult run = play_level(25, c.input);
@@ -184,16 +188,47 @@ TEST(RunnerContract, DumpNamesEveryScalarWithItsStartValue)
         const char* name;
         float value;
     } scalars[] = {
-        {"game_mode", -2}, {"quit_requested", 0}, {"custom_mode", 0}, {"level_number", 1}, {"custom_slot", 0},
-        {"mouse_x", 0}, {"mouse_y", 0}, {"mouse_button1", 0}, {"mouse_button2", 0}, {"click_latch", 0},
-        {"level_width", 0}, {"level_height", 0}, {"camera_x", 0}, {"camera_y", 0}, {"score", 0},
-        {"walkers_alive", 0}, {"walkers_saved", 0}, {"level_over", 0}, {"level_started", 0},
-        {"clock_minutes", 0}, {"clock_seconds", 0}, {"clock_ticks", 0}, {"belt_direction", 0},
-        {"blocks_total", 0}, {"blocks_placed", 0}, {"walking_sound_flag", 0}, {"music_volume", 1},
-        {"sound_volume", 1}, {"editor_width", 0}, {"editor_height", 0}, {"selected_tool", 0}, {"last_tool", 15},
-        {"volume_key_latch", 0}, {"footstep_timer", 0}, {"block_click_latch", 0}, {"setup_tab", 0},
-        {"editor_camera_x", 0}, {"editor_camera_y", 0}, {"tool_key_latch", 0}, {"tool_preview_timer", 0},
-        {"tool_preview_flag", 0},
+        { "game_mode", -2 },
+        { "quit_requested", 0 },
+        { "custom_mode", 0 },
+        { "level_number", 1 },
+        { "custom_slot", 0 },
+        { "mouse_x", 0 },
+        { "mouse_y", 0 },
+        { "mouse_button1", 0 },
+        { "mouse_button2", 0 },
+        { "click_latch", 0 },
+        { "level_width", 0 },
+        { "level_height", 0 },
+        { "camera_x", 0 },
+        { "camera_y", 0 },
+        { "score", 0 },
+        { "walkers_alive", 0 },
+        { "walkers_saved", 0 },
+        { "level_over", 0 },
+        { "level_started", 0 },
+        { "clock_minutes", 0 },
+        { "clock_seconds", 0 },
+        { "clock_ticks", 0 },
+        { "belt_direction", 0 },
+        { "blocks_total", 0 },
+        { "blocks_placed", 0 },
+        { "walking_sound_flag", 0 },
+        { "music_volume", 1 },
+        { "sound_volume", 1 },
+        { "editor_width", 0 },
+        { "editor_height", 0 },
+        { "selected_tool", 0 },
+        { "last_tool", 15 },
+        { "volume_key_latch", 0 },
+        { "footstep_timer", 0 },
+        { "block_click_latch", 0 },
+        { "setup_tab", 0 },
+        { "editor_camera_x", 0 },
+        { "editor_camera_y", 0 },
+        { "tool_key_latch", 0 },
+        { "tool_preview_timer", 0 },
+        { "tool_preview_flag", 0 },
     };
     for (const auto& s : scalars) {
         ASSERT_TRUE(run.dump.has(s.name)) << s.name;
@@ -202,12 +237,12 @@ TEST(RunnerContract, DumpNamesEveryScalarWithItsStartValue)
     }
     EXPECT_EQ(run.dump["tile_grid"].size(), 0u) << "no level loaded yet";
     EXPECT_EQ(run.dump["editor_grid"].size(), 0u);
-    const float palette[16] = {58, 2, 10, 11, 12, 13, 14, 20, 40, 30, 60, 21, 23, 31, 41, 44};
+    const float palette[16] = { 58, 2, 10, 11, 12, 13, 14, 20, 40, 30, 60, 21, 23, 31, 41, 44 };
     ASSERT_EQ(run.dump["palette_sprites"].size(), 16u);
     for (size_t tool = 0; tool < 16; ++tool) {
         EXPECT_EQ(run.dump["palette_sprites"][tool].f(), palette[tool]) << "tool " << tool;
     }
-    for (const char* array : {"walkers", "coins", "carriers", "enemies", "hammers", "score_popups"}) {
+    for (const char* array : { "walkers", "coins", "carriers", "enemies", "hammers", "score_popups" }) {
         EXPECT_EQ(run.dump[array].kind, Json::array_kind) << array;
         EXPECT_EQ(run.dump[array].size(), 0u) << array;
     }
@@ -222,7 +257,7 @@ TEST(RunnerContract, DumpWritesGridsAsColumnsAndRecordsWithTheirFields)
     const RunResult run = play_level(8, "", "3\r\n2\r\n1M=\r\no^H\r\n");
     ASSERT_EQ(run.exit_status, 0) << run.output;
     const Json& grid = run.dump["tile_grid"];
-    const float cells[3][2] = {{1, 0}, {21, 20}, {5, 23}};
+    const float cells[3][2] = { { 1, 0 }, { 21, 20 }, { 5, 23 } };
     ASSERT_EQ(grid.size(), 3u);
     for (size_t c = 0; c < 3; ++c) {
         ASSERT_EQ(grid[c].size(), 2u) << "column " << c;
@@ -242,11 +277,11 @@ TEST(RunnerContract, DumpWritesGridsAsColumnsAndRecordsWithTheirFields)
 TEST(RunnerContract, DumpRecordFieldsComeInTheirOrder)
 {
     headless_session();
-    walkers.append(Walker{});
-    coins.append(Coin{});
-    carriers.append(Carrier{});
-    enemies.append(Enemy{});
-    hammers.append(Hammer{});
+    walkers.append(Walker {});
+    coins.append(Coin {});
+    carriers.append(Carrier {});
+    enemies.append(Enemy {});
+    hammers.append(Hammer {});
     ScorePopup popup;
     popup.text = "1000";
     score_popups.append(popup);
@@ -256,17 +291,19 @@ TEST(RunnerContract, DumpRecordFieldsComeInTheirOrder)
 
     using Keys = std::vector<std::string>;
     EXPECT_EQ(first_record_keys(json, "walkers"),
-        (Keys{"x", "y", "vx", "vy", "fall_accel", "command_latch", "dir", "reserved", "facing", "in_air",
-            "jump_speed", "jumping", "anim_timer", "anim_frame", "last_frame", "dying", "death_timer", "bounced",
-            "carry_dir", "on_carrier", "on_belt", "has_hammer"}));
-    EXPECT_EQ(first_record_keys(json, "coins"), (Keys{"x", "y", "anim_frame", "anim_timer", "last_frame"}));
+        (Keys { "x", "y", "vx", "vy", "fall_accel", "command_latch", "dir", "reserved", "facing", "in_air",
+            "jump_speed", "jumping", "anim_timer", "anim_frame", "last_frame", "dying", "death_timer",
+            "bounced", "carry_dir", "on_carrier", "on_belt", "has_hammer" }));
+    EXPECT_EQ(
+        first_record_keys(json, "coins"), (Keys { "x", "y", "anim_frame", "anim_timer", "last_frame" }));
     EXPECT_EQ(first_record_keys(json, "carriers"),
-        (Keys{"x", "y", "vx", "dir", "next_dir", "pause_timer", "anim_frame", "anim_timer", "last_frame"}));
+        (Keys {
+            "x", "y", "vx", "dir", "next_dir", "pause_timer", "anim_frame", "anim_timer", "last_frame" }));
     EXPECT_EQ(first_record_keys(json, "enemies"),
-        (Keys{"x", "y", "vx", "vy", "dir", "facing", "anim_frame", "anim_timer", "last_frame", "dying",
-            "reserved"}));
-    EXPECT_EQ(first_record_keys(json, "hammers"), (Keys{"x", "y"}));
-    EXPECT_EQ(first_record_keys(json, "score_popups"), (Keys{"x", "y", "timer", "text"}));
+        (Keys { "x", "y", "vx", "vy", "dir", "facing", "anim_frame", "anim_timer", "last_frame", "dying",
+            "reserved" }));
+    EXPECT_EQ(first_record_keys(json, "hammers"), (Keys { "x", "y" }));
+    EXPECT_EQ(first_record_keys(json, "score_popups"), (Keys { "x", "y", "timer", "text" }));
     const Json state = Json::parse(json);
     EXPECT_EQ(state["score_popups"][0]["text"].text, "1000");
     EXPECT_EQ(state["walkers"][0]["jump_speed"].f(), -6);
@@ -276,8 +313,8 @@ TEST(RunnerContract, DumpNumbersReadBackAsTheSameFloat)
 {
     headless_session();
     const float saved = score;
-    const float values[] = {0.0f, -0.0f, 0.1f, -0.9f, 1e-45f, 1.17549435e-38f, 3.4028235e38f, -3.4028235e38f,
-        16777217.0f, 123456789.0f, 1e10f, -7.4505806e-08f, 0.90000004f};
+    const float values[] = { 0.0f, -0.0f, 0.1f, -0.9f, 1e-45f, 1.17549435e-38f, 3.4028235e38f, -3.4028235e38f,
+        16777217.0f, 123456789.0f, 1e10f, -7.4505806e-08f, 0.90000004f };
     for (const float value : values) {
         score = value;
         const std::string json = state_json(0, "frames", 0);
@@ -302,14 +339,17 @@ TEST(RunnerContract, TraceLinesGiveThePassTheOperationAndItsArguments)
     // Start-up counts as pass 0; the level loads in pass 6 and is read line by line.
     EXPECT_EQ(trace_lines(run.trace, "sound_load")[0], "0 sound_load music/jump.wav 0 1");
     EXPECT_EQ(trace_lines(run.trace, "background_load"),
-        (std::vector<std::string>{"0 background_load sprites/menu.bmp", "6 background_load sprites/sfondo1.bmp"}));
-    EXPECT_EQ(trace_lines(run.trace, "music_play"), std::vector<std::string>{"6 music_play music/music_mondo1.mp3 1"});
-    EXPECT_EQ(trace_lines(run.trace, "file_open"), std::vector<std::string>{"6 file_open 0 livelli/livello1.txt 1 1"});
+        (std::vector<std::string> {
+            "0 background_load sprites/menu.bmp", "6 background_load sprites/sfondo1.bmp" }));
+    EXPECT_EQ(trace_lines(run.trace, "music_play"),
+        std::vector<std::string> { "6 music_play music/music_mondo1.mp3 1" });
+    EXPECT_EQ(trace_lines(run.trace, "file_open"),
+        std::vector<std::string> { "6 file_open 0 livelli/livello1.txt 1 1" });
     EXPECT_EQ(trace_lines(run.trace, "file_read_line").size(), 14u);
     EXPECT_EQ(trace_lines(run.trace, "file_end").size(), 15u);
     // Applied in the first play pass, then only when the volume changes.
     EXPECT_EQ(trace_lines(run.trace, "music_volume_set"),
-        (std::vector<std::string>{"7 music_volume_set 1", "12 music_volume_set 0.9"}));
+        (std::vector<std::string> { "7 music_volume_set 1", "12 music_volume_set 0.9" }));
 
     // The order of the calls of one pass.
     std::vector<std::string> pass6;
@@ -337,14 +377,14 @@ TEST(RunnerContract, TraceGivesTheFileOpenResultAndNamesAsTheGameGaveThem)
     const RunResult missing = run_headless(options);
     ASSERT_EQ(missing.exit_status, 0) << missing.output;
     EXPECT_EQ(trace_lines(missing.trace, "file_open"),
-        std::vector<std::string>{"6 file_open 0 livelli/livello1.txt 1 0"});
+        std::vector<std::string> { "6 file_open 0 livelli/livello1.txt 1 0" });
     EXPECT_TRUE(trace_lines(missing.trace, "file_read_line").empty());
 
     // Found by the last part of its name in another case, still traced as asked.
     write_file(options.dir + "/livelli/LIVELLO1.TXT", standing_level());
     const RunResult found = run_headless(options);
     EXPECT_EQ(trace_lines(found.trace, "file_open"),
-        std::vector<std::string>{"6 file_open 0 livelli/livello1.txt 1 1"});
+        std::vector<std::string> { "6 file_open 0 livelli/livello1.txt 1 1" });
     EXPECT_EQ(found.dump["walkers"].size(), 1u);
 }
 
@@ -377,7 +417,7 @@ TEST(RunnerContract, ShotsShowTheEndOfTheirPass)
     RunOptions options;
     options.dir = dir;
     options.frames = 3;
-    options.shots = {{0, dir + "/p0.png"}, {1, dir + "/p1.png"}, {3, dir + "/p3.png"}};
+    options.shots = { { 0, dir + "/p0.png" }, { 1, dir + "/p1.png" }, { 3, dir + "/p3.png" } };
     const RunResult run = run_headless(options);
     ASSERT_EQ(run.exit_status, 0) << run.output;
     ASSERT_TRUE(fs::exists(dir + "/p0.png"));
@@ -390,7 +430,7 @@ TEST(RunnerContract, ShotsShowTheEndOfTheirPass)
 
 TEST(RunnerContract, QuittingInTheLastPassEndsByQuit)
 {
-    for (const int frames : {6, 7}) {
+    for (const int frames : { 6, 7 }) {
         RunOptions options;
         options.frames = frames;
         options.input = "5 250 190 1\n";
@@ -411,19 +451,19 @@ TEST(RunnerContract, OptionsTakeTheirValueAfterABlankOrAnEqualsSign)
 {
     const std::string dir = make_game_dir();
     const std::string dump = dir + "/dump.json";
-    ASSERT_EQ(run_runner({"--dir=" + dir, "--frames=4", "--dump=" + dump}), 0);
+    ASSERT_EQ(run_runner({ "--dir=" + dir, "--frames=4", "--dump=" + dump }), 0);
     EXPECT_EQ(Json::parse(read_file(dump))["passes"].f(), 4);
 
     // Without --frames a run lasts 600 passes.
-    ASSERT_EQ(run_runner({"--dump", dump, "--dir", dir}), 0);
+    ASSERT_EQ(run_runner({ "--dump", dump, "--dir", dir }), 0);
     EXPECT_EQ(Json::parse(read_file(dump))["passes"].f(), 600);
 
     EXPECT_EQ(run_runner({}), 2);
-    EXPECT_EQ(run_runner({"--dir", dir, "--frames", "-3"}), 2);
-    EXPECT_EQ(run_runner({"--dir", dir, "--frames", "ten"}), 2);
-    EXPECT_EQ(run_runner({"--dir", dir, "--input", dir + "/no_such_script"}), 2);
-    EXPECT_EQ(run_runner({"--dir", dir, "--shot", "x:" + dir + "/a.png"}), 2);
-    EXPECT_EQ(run_runner({"--dir", dir, "--frames=", "3"}), 2);
+    EXPECT_EQ(run_runner({ "--dir", dir, "--frames", "-3" }), 2);
+    EXPECT_EQ(run_runner({ "--dir", dir, "--frames", "ten" }), 2);
+    EXPECT_EQ(run_runner({ "--dir", dir, "--input", dir + "/no_such_script" }), 2);
+    EXPECT_EQ(run_runner({ "--dir", dir, "--shot", "x:" + dir + "/a.png" }), 2);
+    EXPECT_EQ(run_runner({ "--dir", dir, "--frames=", "3" }), 2);
 }
 
 TEST(RunnerContract, DumpSizesTheLevelGridAsTheLoadSizedIt)
@@ -434,14 +474,14 @@ TEST(RunnerContract, DumpSizesTheLevelGridAsTheLoadSizedIt)
         size_t columns;
         size_t rows;
     } cases[] = {
-        {"3\r\n2\r\n", 3, 2},
-        {"16.9\r\n2.5\r\n", 16, 2},
-        {"16\r\n0\r\n", 16, 0},
-        {"16\r\n-1\r\n", 16, 0},
-        {"16\r\n-5\r\nPPP\r\n", 16, 0},
-        {"0\r\n5\r\nPPP\r\n", 0, 0},
-        {"-1\r\n5\r\n", 0, 0},
-        {"", 0, 0},
+        { "3\r\n2\r\n", 3, 2 },
+        { "16.9\r\n2.5\r\n", 16, 2 },
+        { "16\r\n0\r\n", 16, 0 },
+        { "16\r\n-1\r\n", 16, 0 },
+        { "16\r\n-5\r\nPPP\r\n", 16, 0 },
+        { "0\r\n5\r\nPPP\r\n", 0, 0 },
+        { "-1\r\n5\r\n", 0, 0 },
+        { "", 0, 0 },
     };
     for (const auto& c : cases) {
         const RunResult run = play_level(8, "", c.file);
@@ -460,7 +500,8 @@ TEST(RunnerContract, PipesAndDevicesInTheDataFolderAreFilesNotFound)
 {
     // Opening a pipe would wait for a writer forever, and a device never ends.
     const std::string dir = make_game_dir();
-    for (const char* name : {"sprites/menu.bmp", "music/coin.wav", "fonts/font1.png", "livelli/livello1.txt"}) {
+    for (const char* name :
+        { "sprites/menu.bmp", "music/coin.wav", "fonts/font1.png", "livelli/livello1.txt" }) {
         fs::remove(dir + "/" + name);
         ASSERT_EQ(::mkfifo((dir + "/" + name).c_str(), 0644), 0) << name;
     }
@@ -470,7 +511,7 @@ TEST(RunnerContract, PipesAndDevicesInTheDataFolderAreFilesNotFound)
     fs::create_symlink("/dev/null", dir + "/sprites/SFONDO1.BMP");
     write_file(dir + "/in.txt", to_started_level);
     const std::string dump = dir + "/dump.json";
-    ASSERT_EQ(run_runner({"--dir", dir, "--frames", "13", "--input", dir + "/in.txt", "--dump", dump}), 0);
+    ASSERT_EQ(run_runner({ "--dir", dir, "--frames", "13", "--input", dir + "/in.txt", "--dump", dump }), 0);
     const Json state = Json::parse(read_file(dump));
     EXPECT_EQ(state["passes"].f(), 13);
     EXPECT_EQ(state["game_mode"].f(), 1) << "a level without walkers, waiting at its start box";

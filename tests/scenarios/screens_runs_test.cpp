@@ -152,22 +152,22 @@ struct SetupStep {
 };
 
 const SetupStep setup_steps[] = {
-    {5, 40, 80, 0, 2, 16, 12},     // MAKE: slot raised
-    {8, 40, 150, 0, 1, 16, 12},    // slot lowered
-    {11, 40, 150, 0, 1, 16, 12},   // ... not below 1
-    {14, 130, 150, 0, 1, 16, 12},  // width not below 16
-    {17, 159, 103, 0, 1, 17, 12},  // width raised, at the box's far corner
-    {20, 230, 150, 0, 1, 17, 12},  // height not below 12
-    {23, 255, 72, 0, 1, 17, 13},   // height raised
-    {26, 255, 136, 0, 1, 17, 12},  // height lowered
-    {29, 100, 150, 0, 1, 17, 12},  // between the boxes: nothing
-    {32, 200, 180, 1, 1, 17, 12},  // PLAY header
-    {35, 130, 150, 1, 0, 17, 12},  // PLAY: slot lowered to 0
-    {38, 130, 150, 1, 0, 17, 12},  // ... and no further
-    {41, 40, 80, 1, 0, 17, 12},    // MAKE's slot box does nothing on PLAY
-    {44, 70, 190, 0, 0, 17, 12},   // MAKE header: slot 0 carried over
-    {47, 40, 150, 0, 0, 17, 12},   // its lower box leaves 0
-    {50, 40, 80, 0, 1, 17, 12},    // its raise box makes it 1
+    { 5, 40, 80, 0, 2, 16, 12 }, // MAKE: slot raised
+    { 8, 40, 150, 0, 1, 16, 12 }, // slot lowered
+    { 11, 40, 150, 0, 1, 16, 12 }, // ... not below 1
+    { 14, 130, 150, 0, 1, 16, 12 }, // width not below 16
+    { 17, 159, 103, 0, 1, 17, 12 }, // width raised, at the box's far corner
+    { 20, 230, 150, 0, 1, 17, 12 }, // height not below 12
+    { 23, 255, 72, 0, 1, 17, 13 }, // height raised
+    { 26, 255, 136, 0, 1, 17, 12 }, // height lowered
+    { 29, 100, 150, 0, 1, 17, 12 }, // between the boxes: nothing
+    { 32, 200, 180, 1, 1, 17, 12 }, // PLAY header
+    { 35, 130, 150, 1, 0, 17, 12 }, // PLAY: slot lowered to 0
+    { 38, 130, 150, 1, 0, 17, 12 }, // ... and no further
+    { 41, 40, 80, 1, 0, 17, 12 }, // MAKE's slot box does nothing on PLAY
+    { 44, 70, 190, 0, 0, 17, 12 }, // MAKE header: slot 0 carried over
+    { 47, 40, 150, 0, 0, 17, 12 }, // its lower box leaves 0
+    { 50, 40, 80, 0, 1, 17, 12 }, // its raise box makes it 1
 };
 
 std::string setup_script(int last_pass)
@@ -256,7 +256,7 @@ TEST(ScreenRuns, EditorToolKeysSaveAndLeaveThroughTheTrace)
     EXPECT_EQ(opens[1], "13 file_open 1 livelli/personali/custom1.txt 0 1");
     EXPECT_EQ(opens[2], "20 file_open 1 livelli/personali/custom1.txt 0 1");
     ASSERT_EQ(closes.size(), 3u) << run.trace;
-    for (int pass : {12, 13, 20}) {
+    for (int pass : { 12, 13, 20 }) {
         // Width line, height line, 16 x 12 cells and 12 row ends: each its
         // own write, and the file closed after them.
         const std::vector<std::string> in_pass = lines_in_pass(writes, pass);
@@ -265,8 +265,8 @@ TEST(ScreenRuns, EditorToolKeysSaveAndLeaveThroughTheTrace)
         EXPECT_EQ(lines_in_pass(closes, pass)[0], std::to_string(pass) + " file_close 1");
     }
     EXPECT_EQ(read_file(run.dir + "/livelli/personali/custom1.txt").substr(0, 8 + 3 * 18),
-              "16\r\n12\r\n" + std::string(16, ' ') + "\r\n" + std::string(16, ' ') + "\r\n  P" + std::string(13, ' ')
-                  + "\r\n");
+        "16\r\n12\r\n" + std::string(16, ' ') + "\r\n" + std::string(16, ' ') + "\r\n  P"
+            + std::string(13, ' ') + "\r\n");
 }
 
 std::string press_at(int pass, int x, int y)
@@ -280,18 +280,18 @@ TEST(ScreenRuns, SmallerGridAfterAScrolledLargerOneStaysInsideTheGrid)
     // A 20 x 14 grid scrolled to its far corner, then left for the setup
     // screen, made 16 x 12 and painted at the screen's far corner.
     std::string script = press_at(2, 150, 190);
-    for (int pass : {5, 8, 11, 14}) {
+    for (int pass : { 5, 8, 11, 14 }) {
         script += press_at(pass, 140, 80);
     }
-    for (int pass : {17, 20}) {
+    for (int pass : { 17, 20 }) {
         script += press_at(pass, 240, 80);
     }
     script += press_at(23, 300, 220);
     script += "26 0 0 0 205 208\n80 0 0 0\n82 0 0 0 1\n83 0 0 0\n";
-    for (int pass : {85, 88, 91, 94}) {
+    for (int pass : { 85, 88, 91, 94 }) {
         script += press_at(pass, 140, 150);
     }
-    for (int pass : {97, 100}) {
+    for (int pass : { 97, 100 }) {
         script += press_at(pass, 240, 150);
     }
     script += press_at(103, 300, 220);
@@ -321,10 +321,10 @@ TEST(ScreenRuns, SmallerGridAfterAScrolledLargerOneStaysInsideTheGrid)
 // a fatal error.
 std::string random_script(unsigned seed, int passes)
 {
-    const int spots[][2] = {{150, 190}, {64, 192}, {300, 220}, {10, 220}, {40, 80},   {40, 150},
-                            {140, 80},  {140, 150}, {240, 80}, {240, 150}, {90, 190}, {220, 190},
-                            {160, 120}, {100, 120}, {160, 190}};
-    const int keys[] = {1, 15, 42, 54, 200, 203, 205, 208, 201, 209};
+    const int spots[][2] = { { 150, 190 }, { 64, 192 }, { 300, 220 }, { 10, 220 }, { 40, 80 }, { 40, 150 },
+        { 140, 80 }, { 140, 150 }, { 240, 80 }, { 240, 150 }, { 90, 190 }, { 220, 190 }, { 160, 120 },
+        { 100, 120 }, { 160, 190 } };
+    const int keys[] = { 1, 15, 42, 54, 200, 203, 205, 208, 201, 209 };
     unsigned state = seed;
     auto next = [&state](unsigned below) {
         state = state * 1103515245u + 12345u;
@@ -346,7 +346,7 @@ std::string random_script(unsigned seed, int passes)
             }
         }
         script += std::to_string(pass) + " " + std::to_string(x) + " " + std::to_string(y) + " "
-                  + std::to_string(next(2));
+            + std::to_string(next(2));
         for (int key : keys) {
             if (next(100) < (key == 1 ? 2u : 8u)) {
                 script += " " + std::to_string(key);
@@ -359,7 +359,7 @@ std::string random_script(unsigned seed, int passes)
 
 TEST(ScreenRuns, RandomPlayerInputNeverEndsInAFatalError)
 {
-    for (unsigned seed : {1u, 2u, 3u}) {
+    for (unsigned seed : { 1u, 2u, 3u }) {
         const RunResult run = run_script(random_script(seed, 3000), 3000);
         ASSERT_EQ(run.exit_status, 0) << "seed " << seed << "\n" << run.output;
         EXPECT_EQ(run.dump["runtime_error"].f(), 0) << "seed " << seed;

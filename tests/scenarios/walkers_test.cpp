@@ -11,25 +11,24 @@ namespace {
 
 // Level 1 replaced by a floor with one walker (x 40, y 200), a coin in
 // column 8 and a door in column 14.
-const char* const corridor_level =
-    "16\r\n12\r\n"
-    "                \r\n                \r\n                \r\n                \r\n"
-    "                \r\n                \r\n                \r\n                \r\n"
-    "                \r\n                \r\n"
-    "  P     o     D \r\n"
-    "1111111111111111\r\n";
+const char* const corridor_level
+    = "16\r\n12\r\n"
+      "                \r\n                \r\n                \r\n                \r\n"
+      "                \r\n                \r\n                \r\n                \r\n"
+      "                \r\n                \r\n"
+      "  P     o     D \r\n"
+      "1111111111111111\r\n";
 
 // The main menu's play button, level 1, "Ready?", then a press just right of
 // the walker in pass 10.
-const char* const send_right =
-    "1 50 180 1\n"
-    "3 0 0 0\n"
-    "5 90 110 1\n"
-    "6 0 0 0\n"
-    "7 160 120 1\n"
-    "8 0 0 0\n"
-    "10 70 210 1\n"
-    "11 0 0 0\n";
+const char* const send_right = "1 50 180 1\n"
+                               "3 0 0 0\n"
+                               "5 90 110 1\n"
+                               "6 0 0 0\n"
+                               "7 160 120 1\n"
+                               "8 0 0 0\n"
+                               "10 70 210 1\n"
+                               "11 0 0 0\n";
 
 RunResult run_corridor(int frames)
 {
@@ -75,7 +74,7 @@ TEST(WalkersScenario, SentRightTakesTheCoinAndIsSavedAtTheDoor)
             sounds.push_back(line);
         }
     }
-    EXPECT_EQ(sounds, (std::vector<std::string>{"10 sound_play 3 0 0.9", "212 sound_play 1 0 1"}));
+    EXPECT_EQ(sounds, (std::vector<std::string> { "10 sound_play 3 0 0.9", "212 sound_play 1 0 1" }));
 }
 
 TEST(WalkersScenario, TheSavedWalkerWinsTheLevelOnceItsPopupIsGone)

@@ -12,7 +12,7 @@ struct Rgb {
     uint8_t b;
 };
 
-constexpr Rgb colour_key{255, 0, 128};
+constexpr Rgb colour_key { 255, 0, 128 };
 
 // pixels[y * width + x], top row first.
 std::string bmp_bytes(int width, int height, const std::vector<Rgb>& pixels);

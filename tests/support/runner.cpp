@@ -65,14 +65,30 @@ struct JsonParser {
             }
             const char e = s[i++];
             switch (e) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case '/': out += '/'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
+            case '"':
+                out += '"';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            case '/':
+                out += '/';
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
             case 'u': {
                 if (i + 4 > s.size()) {
                     fail("bad \\u escape");
@@ -83,7 +99,8 @@ struct JsonParser {
                 out += static_cast<char>(code & 0xff);
                 break;
             }
-            default: fail("bad escape");
+            default:
+                fail("bad escape");
             }
         }
     }
@@ -183,7 +200,7 @@ struct JsonParser {
 
 Json Json::parse(const std::string& text)
 {
-    JsonParser parser{text};
+    JsonParser parser { text };
     Json v = parser.parse_value();
     parser.skip_space();
     if (parser.i != text.size()) {
@@ -205,14 +222,20 @@ const Json& Json::operator[](size_t index) const
 {
     if (index >= elements.size()) {
         throw std::runtime_error("json: index " + std::to_string(index) + " outside "
-                                 + std::to_string(elements.size()) + " elements");
+            + std::to_string(elements.size()) + " elements");
     }
     return elements[index];
 }
 
-bool Json::has(const std::string& key) const { return members.count(key) != 0; }
+bool Json::has(const std::string& key) const
+{
+    return members.count(key) != 0;
+}
 
-size_t Json::size() const { return kind == object_kind ? members.size() : elements.size(); }
+size_t Json::size() const
+{
+    return kind == object_kind ? members.size() : elements.size();
+}
 
 float Json::f() const
 {
@@ -336,8 +359,8 @@ RunResult run_headless(const RunOptions& options)
     const std::string input_path = work + "/input.txt";
     const std::string output_path = work + "/output.txt";
 
-    std::vector<std::string> args = {ZORVINA_RUNNER, "--dir", result.dir, "--frames",
-                                     std::to_string(options.frames), "--dump", dump_path};
+    std::vector<std::string> args = { ZORVINA_RUNNER, "--dir", result.dir, "--frames",
+        std::to_string(options.frames), "--dump", dump_path };
     if (!options.input.empty()) {
         write_file(input_path, options.input);
         args.push_back("--input");
@@ -369,9 +392,9 @@ RunResult run_headless(const RunOptions& options)
             dup2(fileno(stdout), STDERR_FILENO);
         }
         if (options.run_as >= 0) {
-            const bool dropped = (geteuid() != 0 || setgroups(0, nullptr) == 0) &&
-                                 setgid(static_cast<gid_t>(options.run_as)) == 0 &&
-                                 setuid(static_cast<uid_t>(options.run_as)) == 0;
+            const bool dropped = (geteuid() != 0 || setgroups(0, nullptr) == 0)
+                && setgid(static_cast<gid_t>(options.run_as)) == 0
+                && setuid(static_cast<uid_t>(options.run_as)) == 0;
             if (!dropped) {
                 _exit(126);
             }

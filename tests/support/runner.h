@@ -20,19 +20,19 @@ struct Json {
 
     static Json parse(const std::string& text); // throws std::runtime_error
     const Json& operator[](const std::string& key) const; // throws when missing
-    const Json& operator[](size_t index) const;            // throws when outside
+    const Json& operator[](size_t index) const; // throws when outside
     bool has(const std::string& key) const;
     size_t size() const; // elements or members
-    float f() const;     // the number as the 32-bit float the game held
+    float f() const; // the number as the 32-bit float the game held
 };
 
 struct RunOptions {
-    std::string dir;     // program folder; empty: a fresh copy of data/
-    int frames = 600;    // --frames
-    std::string input;   // the input script's text; empty: no --input
-    bool trace = true;   // --trace
+    std::string dir; // program folder; empty: a fresh copy of data/
+    int frames = 600; // --frames
+    std::string input; // the input script's text; empty: no --input
+    bool trace = true; // --trace
     std::vector<std::pair<int, std::string>> shots; // pass, png path
-    std::vector<std::string> extra_args;            // appended as given
+    std::vector<std::string> extra_args; // appended as given
     // The user (and group) id the runner runs as; -1: this process's. Tests
     // of permissions use it, since as root chmod stops no read or write.
     int run_as = -1;
@@ -40,10 +40,10 @@ struct RunOptions {
 
 struct RunResult {
     int exit_status = -1;
-    Json dump;           // null when no dump was written
-    std::string trace;   // the trace file's text
-    std::string output;  // standard output and error of the run
-    std::string dir;     // the program folder the run used
+    Json dump; // null when no dump was written
+    std::string trace; // the trace file's text
+    std::string output; // standard output and error of the run
+    std::string dir; // the program folder the run used
 };
 
 RunResult run_headless(const RunOptions& options);

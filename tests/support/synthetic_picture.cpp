@@ -9,9 +9,9 @@
 
 namespace {
 
-const Rgb background{16, 0, 16};
-const Rgb black{0, 0, 0};
-const Rgb white{255, 255, 255};
+const Rgb background { 16, 0, 16 };
+const Rgb black { 0, 0, 0 };
+const Rgb white { 255, 255, 255 };
 
 bool solid(int, int)
 {
@@ -31,8 +31,8 @@ std::string write_picture(const std::string& name, int width, int height, const 
 
 Rgb synthetic_colour(int slot, int frame)
 {
-    return Rgb{static_cast<uint8_t>(8 * ((slot * 5) % 31 + 1)), static_cast<uint8_t>(4 * slot),
-               static_cast<uint8_t>(160 + 8 * frame)};
+    return Rgb { static_cast<uint8_t>(8 * ((slot * 5) % 31 + 1)), static_cast<uint8_t>(4 * slot),
+        static_cast<uint8_t>(160 + 8 * frame) };
 }
 
 void load_synthetic_sprite(int slot, int frame_w, int frame_h, int frames, const SpritePattern& pattern)
@@ -44,8 +44,8 @@ void load_synthetic_sprite(int slot, int frame_w, int frame_h, int frames, const
             pixels.push_back(pattern(x % frame_w, y) ? synthetic_colour(slot, frame) : colour_key);
         }
     }
-    const std::string path =
-        write_picture("sprites/synthetic_" + std::to_string(slot) + ".bmp", frame_w * frames, frame_h, pixels);
+    const std::string path = write_picture(
+        "sprites/synthetic_" + std::to_string(slot) + ".bmp", frame_w * frames, frame_h, pixels);
     if (frames > 1) {
         sprite_load_frames(path, slot, frame_w, frame_h);
     } else {
@@ -62,36 +62,63 @@ void load_synthetic_sprites()
         int frames;
     };
     const Entry solid_ones[] = {
-        {0, 27, 27, 4},  {1, 27, 27, 4},  {2, 27, 27, 1},  {3, 27, 27, 1},  {4, 34, 27, 4},  {5, 34, 27, 4},
-        {10, 20, 20, 1}, {11, 20, 20, 1}, {12, 20, 20, 1}, {13, 20, 20, 1}, {14, 20, 20, 1}, {20, 20, 20, 1},
-        {21, 29, 27, 4}, {22, 29, 27, 4}, {23, 29, 29, 4}, {24, 29, 29, 4}, {30, 20, 20, 4}, {31, 20, 20, 1},
-        {40, 20, 20, 1}, {41, 20, 20, 1}, {44, 20, 20, 1}, {45, 20, 20, 1}, {46, 20, 20, 1}, {60, 20, 20, 1},
-        {62, 20, 20, 1}, {50, 64, 64, 1}, {51, 64, 64, 1}, {61, 64, 64, 1}, {52, 40, 40, 1}, {53, 32, 40, 1},
-        {55, 32, 32, 1}, {56, 32, 32, 1},
+        { 0, 27, 27, 4 },
+        { 1, 27, 27, 4 },
+        { 2, 27, 27, 1 },
+        { 3, 27, 27, 1 },
+        { 4, 34, 27, 4 },
+        { 5, 34, 27, 4 },
+        { 10, 20, 20, 1 },
+        { 11, 20, 20, 1 },
+        { 12, 20, 20, 1 },
+        { 13, 20, 20, 1 },
+        { 14, 20, 20, 1 },
+        { 20, 20, 20, 1 },
+        { 21, 29, 27, 4 },
+        { 22, 29, 27, 4 },
+        { 23, 29, 29, 4 },
+        { 24, 29, 29, 4 },
+        { 30, 20, 20, 4 },
+        { 31, 20, 20, 1 },
+        { 40, 20, 20, 1 },
+        { 41, 20, 20, 1 },
+        { 44, 20, 20, 1 },
+        { 45, 20, 20, 1 },
+        { 46, 20, 20, 1 },
+        { 60, 20, 20, 1 },
+        { 62, 20, 20, 1 },
+        { 50, 64, 64, 1 },
+        { 51, 64, 64, 1 },
+        { 61, 64, 64, 1 },
+        { 52, 40, 40, 1 },
+        { 53, 32, 40, 1 },
+        { 55, 32, 32, 1 },
+        { 56, 32, 32, 1 },
     };
     for (const Entry& e : solid_ones) {
         load_synthetic_sprite(e.slot, e.frame_w, e.frame_h, e.frames, solid);
     }
     // Belt ends overlap in their middle five columns, so a one-cell belt
     // shows which end lies on top.
-    for (int slot : {42, 47}) {
+    for (int slot : { 42, 47 }) {
         load_synthetic_sprite(slot, 20, 20, 1, [](int x, int) { return x >= 5; });
     }
-    for (int slot : {43, 48}) {
+    for (int slot : { 43, 48 }) {
         load_synthetic_sprite(slot, 20, 20, 1, [](int x, int) { return x < 15; });
     }
     // An arrow pointing right: only its right half is coloured.
     load_synthetic_sprite(54, 20, 20, 1, [](int x, int) { return x >= 10; });
 
     write_picture("sprites/synthetic_background.bmp", screen_width, screen_height,
-                  std::vector<Rgb>(screen_width * screen_height, background));
+        std::vector<Rgb>(screen_width * screen_height, background));
 }
 
 void use_synthetic_font()
 {
     const int width = 16 * synthetic_glyph_width;
     const int height = 16 * synthetic_glyph_height;
-    font_load(write_picture("fonts/synthetic_font.bmp", width, height, std::vector<Rgb>(width * height, white)), 1);
+    font_load(
+        write_picture("fonts/synthetic_font.bmp", width, height, std::vector<Rgb>(width * height, white)), 1);
     font_select(1);
 }
 

@@ -25,12 +25,12 @@ TEST(AuditSeparation, APushedWalkerMeetsLaterWalkersWhereItNowStands)
     // 2, which puts it at -5, where it meets walker 3, which puts it at -8.
     // (1, 3) then puts walker 1 at -8 too; walker 2 is too far from 1 and 3.
     start_empty_level(10, 6);
-    for (float x : {5.0f, 10.0f, -25.0f, 12.0f}) {
+    for (float x : { 5.0f, 10.0f, -25.0f, 12.0f }) {
         walkers.append(resting_walker(x, 80));
     }
     separate_walkers();
-    const float xs[] = {-8, -8, -25, 12};
-    const float dirs[] = {-1, 1, -1, 1}; // turned three, two, one and two times
+    const float xs[] = { -8, -8, -25, 12 };
+    const float dirs[] = { -1, 1, -1, 1 }; // turned three, two, one and two times
     for (int i = 0; i < 4; i++) {
         SCOPED_TRACE(i);
         EXPECT_EQ(walkers[i].x, xs[i]);

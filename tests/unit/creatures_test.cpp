@@ -44,15 +44,15 @@ TEST(Carriers, TurnsToThePixel)
         float pause;
     };
     const std::vector<Case> cases = {
-        {"right wall: turns starting at 20k+1", {6}, walking_carrier(101, 1), 100.5f, 0, -1, 60},
-        {"right wall: not yet at 20k+0.5", {6}, walking_carrier(100.5f, 1), 101, 1, 1, 0},
-        {"left wall: turns starting at 20m+0.5", {4}, walking_carrier(100.5f, -1), 98.5f, 0, 1, 60},
-        {"left wall: not yet at 20m+1", {4}, walking_carrier(101, -1), 100.5f, -1, -1, 0},
-        {"right edge: turns starting at W*20-20.5", {}, walking_carrier(299.5f, 1), 298.5f, 0, -1, 60},
-        {"right edge: not yet at W*20-21", {}, walking_carrier(299, 1), 299.5f, 1, 1, 0},
-        {"left edge: turns starting at 0.5", {}, walking_carrier(0.5f, -1), 1.5f, 0, 1, 60},
-        {"left edge: not yet at 1", {}, walking_carrier(1, -1), 0.5f, -1, -1, 0},
-        {"last column never looks past the grid", {}, walking_carrier(300, 1), 298.5f, 0, -1, 60},
+        { "right wall: turns starting at 20k+1", { 6 }, walking_carrier(101, 1), 100.5f, 0, -1, 60 },
+        { "right wall: not yet at 20k+0.5", { 6 }, walking_carrier(100.5f, 1), 101, 1, 1, 0 },
+        { "left wall: turns starting at 20m+0.5", { 4 }, walking_carrier(100.5f, -1), 98.5f, 0, 1, 60 },
+        { "left wall: not yet at 20m+1", { 4 }, walking_carrier(101, -1), 100.5f, -1, -1, 0 },
+        { "right edge: turns starting at W*20-20.5", {}, walking_carrier(299.5f, 1), 298.5f, 0, -1, 60 },
+        { "right edge: not yet at W*20-21", {}, walking_carrier(299, 1), 299.5f, 1, 1, 0 },
+        { "left edge: turns starting at 0.5", {}, walking_carrier(0.5f, -1), 1.5f, 0, 1, 60 },
+        { "left edge: not yet at 1", {}, walking_carrier(1, -1), 0.5f, -1, -1, 0 },
+        { "last column never looks past the grid", {}, walking_carrier(300, 1), 298.5f, 0, -1, 60 },
     };
     for (const Case& c : cases) {
         level_with_walls(c.walls);
@@ -137,15 +137,15 @@ TEST(Enemies, TurnsToThePixel)
         float dir;
     };
     const std::vector<Case> cases = {
-        {"right wall: turns starting at 20k", {6}, walking_enemy(100, 1, 0.5f), 100.5f, -1},
-        {"right wall: not yet at 20k-0.5", {6}, walking_enemy(99.5f, 1, 0.5f), 100, 1},
-        {"left wall: turns starting at 20m+0.5", {4}, walking_enemy(100.5f, -1, -0.5f), 99.5f, 1},
-        {"left wall: not yet at 20m+1", {4}, walking_enemy(101, -1, -0.5f), 100.5f, -1},
-        {"left edge at 0.5", {}, walking_enemy(0.5f, -1, -0.5f), 1.5f, 1},
-        {"right edge at W*20-20.5", {}, walking_enemy(299.5f, 1, 0.5f), 298.5f, -1},
-        {"created in column 0", {}, walking_enemy(0, 1, 0), 2.5f, -1},
-        {"created in column 0 against a wall", {1}, walking_enemy(0, 1, 0), 2, 1},
-        {"created in the last column", {}, walking_enemy(300, 1, 0), 298.5f, -1},
+        { "right wall: turns starting at 20k", { 6 }, walking_enemy(100, 1, 0.5f), 100.5f, -1 },
+        { "right wall: not yet at 20k-0.5", { 6 }, walking_enemy(99.5f, 1, 0.5f), 100, 1 },
+        { "left wall: turns starting at 20m+0.5", { 4 }, walking_enemy(100.5f, -1, -0.5f), 99.5f, 1 },
+        { "left wall: not yet at 20m+1", { 4 }, walking_enemy(101, -1, -0.5f), 100.5f, -1 },
+        { "left edge at 0.5", {}, walking_enemy(0.5f, -1, -0.5f), 1.5f, 1 },
+        { "right edge at W*20-20.5", {}, walking_enemy(299.5f, 1, 0.5f), 298.5f, -1 },
+        { "created in column 0", {}, walking_enemy(0, 1, 0), 2.5f, -1 },
+        { "created in column 0 against a wall", { 1 }, walking_enemy(0, 1, 0), 2, 1 },
+        { "created in the last column", {}, walking_enemy(300, 1, 0), 298.5f, -1 },
     };
     for (const Case& c : cases) {
         level_with_walls(c.walls);
@@ -159,7 +159,7 @@ TEST(Enemies, TurnsToThePixel)
 
 TEST(Enemies, KilledOnRowRIsRemovedInThe4RthUpdateAfter)
 {
-    for (int row : {0, 1, 2, 5, 11}) {
+    for (int row : { 0, 1, 2, 5, 11 }) {
         level_with_walls({});
         Enemy killed = walking_enemy(100, 1, 0.5f);
         killed.y = static_cast<float>(20 * row);
@@ -184,7 +184,7 @@ TEST(Enemies, KilledOnRowRIsRemovedInThe4RthUpdateAfter)
 
 TEST(Creatures, WalkOverEverythingButGroundAndBlocks)
 {
-    const float not_walls[] = {0, 2, 4, 5, 20, 21, 22, 23, 24, 25, 30, 40, 50};
+    const float not_walls[] = { 0, 2, 4, 5, 20, 21, 22, 23, 24, 25, 30, 40, 50 };
     for (float code : not_walls) {
         level_with_walls({});
         tile_grid.at(6, 2) = code;
@@ -224,15 +224,15 @@ TEST(ToggleBlocks, OnePressActsOnOneCellOnce)
         float latch_after;
     };
     const std::vector<Case> cases = {
-        {"fill a slot", 4, 1, 2, 0, 1, 3, 2, 1},
-        {"no block left to put", 4, 2, 2, 0, 1, 4, 2, 1},
-        {"take a block away", 3, 2, 2, 0, 1, 4, 1, 1},
-        {"take the last block away", 3, 1, 2, 0, 1, 4, 0, 1},
-        {"empty cell uses up the press", 0, 1, 2, 0, 1, 0, 1, 1},
-        {"ground uses up the press", 1, 1, 2, 0, 1, 1, 1, 1},
-        {"latched press does nothing", 3, 2, 2, 1, 1, 3, 2, 1},
-        {"button up frees the latch", 3, 2, 2, 1, 0, 3, 2, 0},
-        {"no file blocks, no filling", 4, 0, 0, 0, 1, 4, 0, 1},
+        { "fill a slot", 4, 1, 2, 0, 1, 3, 2, 1 },
+        { "no block left to put", 4, 2, 2, 0, 1, 4, 2, 1 },
+        { "take a block away", 3, 2, 2, 0, 1, 4, 1, 1 },
+        { "take the last block away", 3, 1, 2, 0, 1, 4, 0, 1 },
+        { "empty cell uses up the press", 0, 1, 2, 0, 1, 0, 1, 1 },
+        { "ground uses up the press", 1, 1, 2, 0, 1, 1, 1, 1 },
+        { "latched press does nothing", 3, 2, 2, 1, 1, 3, 2, 1 },
+        { "button up frees the latch", 3, 2, 2, 1, 0, 3, 2, 0 },
+        { "no file blocks, no filling", 4, 0, 0, 0, 1, 4, 0, 1 },
     };
     for (const Case& c : cases) {
         start_empty_level(20, 15);
@@ -311,8 +311,8 @@ TEST(Coins, NextFrameEveryEighthUpdate)
         second.push_back(coins[1].anim_frame);
     }
     // Updates 8, 16, 24 and 32 change the frame: 1, 2, 3, then back to 0.
-    const std::vector<int> changes = {7, 15, 23, 31};
-    const std::vector<float> frames = {1, 2, 3, 0};
+    const std::vector<int> changes = { 7, 15, 23, 31 };
+    const std::vector<float> frames = { 1, 2, 3, 0 };
     for (size_t k = 0; k < changes.size(); ++k) {
         EXPECT_EQ(first[changes[k] - 1], k == 0 ? 0 : frames[k - 1]);
         EXPECT_EQ(first[changes[k]], frames[k]);
@@ -339,7 +339,7 @@ TEST(ScorePopups, LiveFiftyUpdatesAndGoInTheFiftyFirst)
 TEST(ScorePopups, DeletingVisitsThePopupThatMovedIntoPlace)
 {
     start_empty_level(16, 12);
-    const std::vector<float> timers = {0, 0, 5, 0, 1};
+    const std::vector<float> timers = { 0, 0, 5, 0, 1 };
     for (float timer : timers) {
         ScorePopup popup;
         popup.timer = timer;

@@ -48,7 +48,7 @@ struct StepCase {
     const char* name;
     float tab;
     float slot, width, height; // before the press
-    float x, y;                // the press
+    float x, y; // the press
     float want_slot, want_width, want_height;
     float want_latch;
 };
@@ -57,32 +57,32 @@ TEST_F(CustomSetup, ValueBoxesStepWithinTheirLimits)
 {
     const float top = static_cast<float>(level_size_limit);
     const StepCase cases[] = {
-        {"make slot up", 0, 1, 16, 12, slot_x, raise_y, 2, 16, 12, 1},
-        {"make slot up at 6", 0, 6, 16, 12, slot_x, raise_y, 6, 16, 12, 1},
-        {"make slot down", 0, 3, 16, 12, slot_x, lower_y, 2, 16, 12, 1},
-        {"make slot down at 1", 0, 1, 16, 12, slot_x, lower_y, 1, 16, 12, 1},
-        {"make slot down at carried 0", 0, 0, 16, 12, slot_x, lower_y, 0, 16, 12, 1},
-        {"make slot up from carried 0", 0, 0, 16, 12, slot_x, raise_y, 1, 16, 12, 1},
-        {"width up", 0, 1, 16, 12, width_x, raise_y, 1, 17, 12, 1},
-        {"width down", 0, 1, 17, 12, width_x, lower_y, 1, 16, 12, 1},
-        {"width down at 16", 0, 1, 16, 12, width_x, lower_y, 1, 16, 12, 1},
-        {"width up at the bound", 0, 1, top, 12, width_x, raise_y, 1, top, 12, 1},
-        {"width up below the bound", 0, 1, top - 1, 12, width_x, raise_y, 1, top, 12, 1},
-        {"height up", 0, 1, 16, 12, height_x, raise_y, 1, 16, 13, 1},
-        {"height down at 12", 0, 1, 16, 12, height_x, lower_y, 1, 16, 12, 1},
-        {"height up at the bound", 0, 1, 16, top, height_x, raise_y, 1, 16, top, 1},
-        {"play slot up", 1, 0, 16, 12, play_slot_x, raise_y, 1, 16, 12, 1},
-        {"play slot up at 6", 1, 6, 16, 12, play_slot_x, raise_y, 6, 16, 12, 1},
-        {"play slot down to 0", 1, 1, 16, 12, play_slot_x, lower_y, 0, 16, 12, 1},
-        {"play slot down at 0", 1, 0, 16, 12, play_slot_x, lower_y, 0, 16, 12, 1},
+        { "make slot up", 0, 1, 16, 12, slot_x, raise_y, 2, 16, 12, 1 },
+        { "make slot up at 6", 0, 6, 16, 12, slot_x, raise_y, 6, 16, 12, 1 },
+        { "make slot down", 0, 3, 16, 12, slot_x, lower_y, 2, 16, 12, 1 },
+        { "make slot down at 1", 0, 1, 16, 12, slot_x, lower_y, 1, 16, 12, 1 },
+        { "make slot down at carried 0", 0, 0, 16, 12, slot_x, lower_y, 0, 16, 12, 1 },
+        { "make slot up from carried 0", 0, 0, 16, 12, slot_x, raise_y, 1, 16, 12, 1 },
+        { "width up", 0, 1, 16, 12, width_x, raise_y, 1, 17, 12, 1 },
+        { "width down", 0, 1, 17, 12, width_x, lower_y, 1, 16, 12, 1 },
+        { "width down at 16", 0, 1, 16, 12, width_x, lower_y, 1, 16, 12, 1 },
+        { "width up at the bound", 0, 1, top, 12, width_x, raise_y, 1, top, 12, 1 },
+        { "width up below the bound", 0, 1, top - 1, 12, width_x, raise_y, 1, top, 12, 1 },
+        { "height up", 0, 1, 16, 12, height_x, raise_y, 1, 16, 13, 1 },
+        { "height down at 12", 0, 1, 16, 12, height_x, lower_y, 1, 16, 12, 1 },
+        { "height up at the bound", 0, 1, 16, top, height_x, raise_y, 1, 16, top, 1 },
+        { "play slot up", 1, 0, 16, 12, play_slot_x, raise_y, 1, 16, 12, 1 },
+        { "play slot up at 6", 1, 6, 16, 12, play_slot_x, raise_y, 6, 16, 12, 1 },
+        { "play slot down to 0", 1, 1, 16, 12, play_slot_x, lower_y, 0, 16, 12, 1 },
+        { "play slot down at 0", 1, 0, 16, 12, play_slot_x, lower_y, 0, 16, 12, 1 },
         // The MAKE page's boxes are not there on the PLAY page.
-        {"play page, where make's slot box is", 1, 3, 16, 12, slot_x, raise_y, 3, 16, 12, 0},
-        {"play page, where make's height box is", 1, 3, 16, 12, height_x, lower_y, 3, 16, 12, 0},
+        { "play page, where make's slot box is", 1, 3, 16, 12, slot_x, raise_y, 3, 16, 12, 0 },
+        { "play page, where make's height box is", 1, 3, 16, 12, height_x, lower_y, 3, 16, 12, 0 },
         // Box edges: 32 x 32 from the corner, the pointer one pixel.
-        {"raise box last pixel", 0, 1, 16, 12, 159, 103, 1, 17, 12, 1},
-        {"just below the raise box", 0, 1, 16, 12, 159, 104, 1, 16, 12, 0},
-        {"just right of the slot box", 0, 2, 16, 12, 64, 80, 2, 16, 12, 0},
-        {"fractional pointer truncated", 0, 1, 16, 12, 127.9f, 80, 1, 16, 12, 0},
+        { "raise box last pixel", 0, 1, 16, 12, 159, 103, 1, 17, 12, 1 },
+        { "just below the raise box", 0, 1, 16, 12, 159, 104, 1, 16, 12, 0 },
+        { "just right of the slot box", 0, 2, 16, 12, 64, 80, 2, 16, 12, 0 },
+        { "fractional pointer truncated", 0, 1, 16, 12, 127.9f, 80, 1, 16, 12, 0 },
     };
     for (const StepCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,11 +198,11 @@ struct CameraCase {
 TEST_F(CustomSetup, OkOnMakeBringsTheScrollIntoTheNewGrid)
 {
     const CameraCase cases[] = {
-        {16, 12, 400, 300, 0, 0},    // a smaller grid than the last one
-        {30, 20, 1000, 1000, 280, 160},
-        {30, 20, 100, 60, 100, 60},  // already inside: kept
-        {30, 20, 280, 160, 280, 160},
-        {1022, 1022, 30000, 30000, 20120, 20200},
+        { 16, 12, 400, 300, 0, 0 }, // a smaller grid than the last one
+        { 30, 20, 1000, 1000, 280, 160 },
+        { 30, 20, 100, 60, 100, 60 }, // already inside: kept
+        { 30, 20, 280, 160, 280, 160 },
+        { 1022, 1022, 30000, 30000, 20120, 20200 },
     };
     for (const CameraCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);

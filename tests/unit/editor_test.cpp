@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 constexpr int key_leave = 1, key_save = 15, key_prev = 42, key_next = 54;
 constexpr int key_up = 200, key_left = 203, key_right = 205, key_down = 208;
 
-const float tool_slots[16] = {58, 2, 10, 11, 12, 13, 14, 20, 40, 30, 60, 21, 23, 31, 41, 44};
+const float tool_slots[16] = { 58, 2, 10, 11, 12, 13, 14, 20, 40, 30, 60, 21, 23, 31, 41, 44 };
 
 class Editor : public ::testing::Test {
 protected:
@@ -76,10 +76,15 @@ struct ToolCase {
 TEST_F(Editor, ToolKeysStepThroughTheCycleSkippingTwo)
 {
     const ToolCase cases[] = {
-        {0, key_next, 1}, {1, key_next, 3}, {3, key_next, 4}, {14, key_next, 15},
-        {15, key_next, 15}, // the end still counts as a change
-        {3, key_prev, 1},   {1, key_prev, 0}, {15, key_prev, 14},
-        {0, key_prev, 0},
+        { 0, key_next, 1 },
+        { 1, key_next, 3 },
+        { 3, key_next, 4 },
+        { 14, key_next, 15 },
+        { 15, key_next, 15 }, // the end still counts as a change
+        { 3, key_prev, 1 },
+        { 1, key_prev, 0 },
+        { 15, key_prev, 14 },
+        { 0, key_prev, 0 },
     };
     for (const ToolCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << " key " << c.key);
@@ -87,7 +92,7 @@ TEST_F(Editor, ToolKeysStepThroughTheCycleSkippingTwo)
         tool_key_latch = 0;
         tool_preview_flag = 0;
         tool_preview_timer = 0;
-        frame({c.key});
+        frame({ c.key });
         EXPECT_EQ(selected_tool, c.to);
         EXPECT_EQ(tool_key_latch, 1);
         EXPECT_EQ(tool_preview_flag, 1);
@@ -98,7 +103,7 @@ TEST_F(Editor, ToolKeysStepThroughTheCycleSkippingTwo)
 // Press a key for one frame, release it and wait out the preview.
 void tap(int key)
 {
-    headless_set_keys({key});
+    headless_set_keys({ key });
     run_editor();
     headless_set_keys({});
     for (int i = 0; i < 30; i++) {
@@ -113,28 +118,28 @@ TEST_F(Editor, WholeCycleBothWays)
         tap(key_next);
         seen.push_back(selected_tool);
     }
-    const std::vector<float> forward = {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 15};
+    const std::vector<float> forward = { 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 15 };
     EXPECT_EQ(seen, forward);
     seen.clear();
     for (int i = 0; i < 15; i++) {
         tap(key_prev);
         seen.push_back(selected_tool);
     }
-    const std::vector<float> backward = {14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 1, 0, 0};
+    const std::vector<float> backward = { 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 1, 0, 0 };
     EXPECT_EQ(seen, backward);
 }
 
 TEST_F(Editor, BothToolKeysInOneFrameOnlyNextActs)
 {
     selected_tool = 5;
-    frame({key_next, key_prev});
+    frame({ key_next, key_prev });
     EXPECT_EQ(selected_tool, 6);
 }
 
 TEST_F(Editor, HeldToolKeyChangesOnce)
 {
     for (int i = 0; i < 120; i++) {
-        frame({key_next});
+        frame({ key_next });
     }
     EXPECT_EQ(selected_tool, 1);
     EXPECT_EQ(tool_key_latch, 1);
@@ -159,16 +164,16 @@ TEST_F(Editor, PreviewShowsInTheThirtyFramesAfterTheChange)
 {
     // Frames counted from the change, frame 0. No image in the empty cell.
     palette_sprites.at(0) = 9;
-    frame_on_red({key_next});
+    frame_on_red({ key_next });
     EXPECT_FALSE(preview_drawn()) << "frame of the change";
     for (int n = 1; n <= 30; n++) {
         // A tool key pressed and released while the preview shows is ignored.
-        frame_on_red(n == 5 ? std::initializer_list<int>{key_next} : std::initializer_list<int>{});
+        frame_on_red(n == 5 ? std::initializer_list<int> { key_next } : std::initializer_list<int> {});
         EXPECT_TRUE(preview_drawn()) << "frame " << n;
         EXPECT_EQ(selected_tool, 1) << "frame " << n;
     }
     EXPECT_EQ(tool_preview_flag, 0);
-    frame_on_red({key_next});
+    frame_on_red({ key_next });
     EXPECT_FALSE(preview_drawn()) << "frame 31";
     EXPECT_EQ(selected_tool, 3) << "tool keys read again from frame 31";
 }
@@ -177,8 +182,8 @@ TEST_F(Editor, ToolKeyHeldBlocksTheSave)
 {
     const fs::path file = custom_folder() / "custom1.txt";
     fs::remove(file);
-    frame({key_next, key_save});
-    frame({key_next, key_save});
+    frame({ key_next, key_save });
+    frame({ key_next, key_save });
     EXPECT_FALSE(fs::exists(file));
 }
 
@@ -211,7 +216,7 @@ TEST_F(Editor, ToolChangeAndPaintInOneFramePaintWithTheNewTool)
 {
     selected_tool = 1;
     set_pointer(0, 0, 1);
-    frame({key_next});
+    frame({ key_next });
     EXPECT_EQ(cell(0, 0), 3);
 }
 
@@ -233,8 +238,8 @@ TEST_F(Editor, PaintOutsideTheGridIsIgnored)
     editor_camera_x = 400;
     editor_camera_y = 300;
     selected_tool = 3;
-    for (float x : {0.0f, 160.0f, 319.0f}) {
-        for (float y : {0.0f, 120.0f, 239.0f}) {
+    for (float x : { 0.0f, 160.0f, 319.0f }) {
+        for (float y : { 0.0f, 120.0f, 239.0f }) {
             set_pointer(x, y, 1);
             frame();
         }
@@ -258,11 +263,11 @@ TEST_F(Editor, PaintOutsideTheGridIsIgnored)
 TEST_F(Editor, SmallestGridDoesNotScroll)
 {
     for (int i = 0; i < 10; i++) {
-        frame({key_right, key_down});
+        frame({ key_right, key_down });
     }
     EXPECT_EQ(editor_camera_x, 0);
     EXPECT_EQ(editor_camera_y, 0);
-    frame({key_left, key_up});
+    frame({ key_left, key_up });
     EXPECT_EQ(editor_camera_x, 0);
     EXPECT_EQ(editor_camera_y, 0);
 }
@@ -271,18 +276,18 @@ TEST_F(Editor, ScrollsToTheGridEdgeAndNoFurther)
 {
     make_grid(20, 12);
     for (int i = 0; i < 39; i++) {
-        frame({key_right});
+        frame({ key_right });
     }
     EXPECT_EQ(editor_camera_x, 78);
-    frame({key_right});
+    frame({ key_right });
     EXPECT_EQ(editor_camera_x, 80);
     for (int i = 0; i < 10; i++) {
-        frame({key_right});
+        frame({ key_right });
     }
     EXPECT_EQ(editor_camera_x, 80);
     EXPECT_EQ(editor_camera_y, 0);
     for (int i = 0; i < 50; i++) {
-        frame({key_left});
+        frame({ key_left });
     }
     EXPECT_EQ(editor_camera_x, 0);
 }
@@ -290,20 +295,20 @@ TEST_F(Editor, ScrollsToTheGridEdgeAndNoFurther)
 TEST_F(Editor, OppositeKeysCancelExceptAtTheFarLimit)
 {
     make_grid(20, 15);
-    frame({key_right, key_left, key_down, key_up});
+    frame({ key_right, key_left, key_down, key_up });
     EXPECT_EQ(editor_camera_x, 0);
     EXPECT_EQ(editor_camera_y, 0);
     editor_camera_x = 40;
     editor_camera_y = 30;
-    frame({key_right, key_left, key_down, key_up});
+    frame({ key_right, key_left, key_down, key_up });
     EXPECT_EQ(editor_camera_x, 40);
     EXPECT_EQ(editor_camera_y, 30);
     editor_camera_x = 80;
     editor_camera_y = 60;
-    frame({key_right, key_left, key_down, key_up});
+    frame({ key_right, key_left, key_down, key_up });
     EXPECT_EQ(editor_camera_x, 78);
     EXPECT_EQ(editor_camera_y, 58);
-    frame({key_right, key_left, key_down, key_up});
+    frame({ key_right, key_left, key_down, key_up });
     EXPECT_EQ(editor_camera_x, 78);
     EXPECT_EQ(editor_camera_y, 58);
 }
@@ -315,7 +320,7 @@ TEST_F(Editor, LeaveKeepsTheFrameGoing)
     selected_tool = 3;
     set_pointer(30, 30, 1);
     make_grid(20, 12);
-    frame({key_leave, key_right});
+    frame({ key_leave, key_right });
     EXPECT_EQ(game_mode, 7);
     EXPECT_EQ(cell(1, 1), 3);
     EXPECT_EQ(editor_camera_x, 2);
@@ -328,7 +333,7 @@ TEST_F(Editor, LeavingWithAFreshPressHandsItToTheSetupScreen)
     frame();
     EXPECT_EQ(click_latch, 0);
     set_pointer(140, 80, 1); // on the setup screen's width raise box
-    frame({key_leave});
+    frame({ key_leave });
     EXPECT_EQ(game_mode, 7);
     EXPECT_EQ(click_latch, 0) << "the editor never sets the latch";
     setup_tab = 0;
@@ -338,8 +343,8 @@ TEST_F(Editor, LeavingWithAFreshPressHandsItToTheSetupScreen)
 
 // ------------------------------------------------------------ drawing
 
-const Rgb red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, yellow{255, 255, 0};
-const Rgb white{255, 255, 255}, cyan{0, 255, 255};
+const Rgb red { 255, 0, 0 }, green { 0, 255, 0 }, blue { 0, 0, 255 }, yellow { 255, 255, 0 };
+const Rgb white { 255, 255, 255 }, cyan { 0, 255, 255 };
 
 // One editor frame drawn on black; answers the pixel colours asked.
 void draw_frame()
@@ -361,8 +366,8 @@ TEST_F(Editor, BeltRunsShowTheirEndPieces)
 
     // Row 1: a lone belt at column 2; row 3: two at 2-3; row 5: three at 2-4;
     // row 7: columns 0-1 and 14-15.
-    for (auto [c, r] : {std::pair{2, 1}, {2, 3}, {3, 3}, {2, 5}, {3, 5}, {4, 5},
-                        {0, 7}, {1, 7}, {14, 7}, {15, 7}}) {
+    for (auto [c, r] : { std::pair { 2, 1 }, { 2, 3 }, { 3, 3 }, { 2, 5 }, { 3, 5 }, { 4, 5 }, { 0, 7 },
+             { 1, 7 }, { 14, 7 }, { 15, 7 } }) {
         editor_grid.at(c, r) = 14;
     }
     draw_frame();
@@ -375,14 +380,12 @@ TEST_F(Editor, BeltRunsShowTheirEndPieces)
         bool l_drawn, r_drawn;
     };
     const Want wants[] = {
-        {2, 1, blue, red, true, true},      // lone: both ends
-        {2, 3, blue, blue, true, false},    // pair: left end ...
-        {3, 3, red, red, false, true},      // ... and right end
-        {2, 5, blue, blue, true, false},
-        {3, 5, green, green, true, true},   // middle
-        {4, 5, red, red, false, true},
-        {0, 7, blue, blue, true, false},    // column 0 next to another
-        {15, 7, red, red, false, true},     // last column next to another
+        { 2, 1, blue, red, true, true }, // lone: both ends
+        { 2, 3, blue, blue, true, false }, // pair: left end ...
+        { 3, 3, red, red, false, true }, // ... and right end
+        { 2, 5, blue, blue, true, false }, { 3, 5, green, green, true, true }, // middle
+        { 4, 5, red, red, false, true }, { 0, 7, blue, blue, true, false }, // column 0 next to another
+        { 15, 7, red, red, false, true }, // last column next to another
     };
     for (const Want& w : wants) {
         SCOPED_TRACE(testing::Message() << "cell " << w.c << "," << w.r);
@@ -396,7 +399,7 @@ TEST_F(Editor, GroundUnderGroundShowsTheInnerBlock)
     load_test_sprite(10, 20, 20, [](int, int) { return yellow; });
     load_test_sprite(11, 20, 20, [](int, int) { return cyan; });
     palette_sprites.at(0) = 9;
-    for (auto [c, r] : {std::pair{1, 0}, {1, 1}, {1, 2}, {3, 3}}) {
+    for (auto [c, r] : { std::pair { 1, 0 }, { 1, 1 }, { 1, 2 }, { 3, 3 } }) {
         editor_grid.at(c, r) = 3;
     }
     editor_grid.at(3, 2) = 6; // beam above the ground at (3, 3)
@@ -424,7 +427,7 @@ TEST_F(Editor, DoorCoinAndPreviewPositions)
     EXPECT_EQ(pixel(125, 125), rgb565(green)) << "coin frame 0 in the grid";
 
     selected_tool = 8;
-    frame({key_next}); // to the coin; the preview shows from the next frame
+    frame({ key_next }); // to the coin; the preview shows from the next frame
     draw_frame();
     EXPECT_EQ(pixel(15, 15), rgb565(red)) << "coin frame 1 in the preview";
     EXPECT_EQ(pixel(5, 5), 0);
@@ -448,7 +451,7 @@ TEST_F(Editor, SaveWritesTheEmptyGridByteForByte)
 {
     const fs::path file = custom_folder() / "custom1.txt";
     fs::remove(file);
-    frame({key_save});
+    frame({ key_save });
     std::string want = "16\r\n12\r\n";
     for (int r = 0; r < 12; r++) {
         want += std::string(16, ' ') + "\r\n";
@@ -468,7 +471,7 @@ TEST_F(Editor, SaveWritesTheSlotChosenAndEachToolsCharacter)
             editor_grid.at(t, 0) = static_cast<float>(t);
         }
     }
-    frame({key_save, key_leave}); // saves, then leaves
+    frame({ key_save, key_leave }); // saves, then leaves
     EXPECT_EQ(game_mode, 7);
     const std::string bytes = read_file(file);
     ASSERT_EQ(bytes.size(), 224u);
@@ -483,7 +486,7 @@ TEST_F(Editor, SaveWithoutItsFolderChangesNothingAndGoesOn)
     fs::rename(folder, aside);
     editor_grid.at(2, 2) = 3;
     for (int i = 0; i < 3; i++) {
-        frame({key_save});
+        frame({ key_save });
     }
     EXPECT_FALSE(fs::exists(folder));
     EXPECT_EQ(game_mode, 8);
@@ -498,11 +501,11 @@ void save_on_a_full_disk()
     // shared game folder away with it.
     setenv("ZORVINA_KEEP_TEST_DIRS", "1", 1);
     std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{};
+    rlimit limit {};
     limit.rlim_cur = 100;
     limit.rlim_max = 100;
     setrlimit(RLIMIT_FSIZE, &limit);
-    headless_set_keys({key_save});
+    headless_set_keys({ key_save });
     run_editor();
     std::exit(0);
 }
@@ -528,7 +531,7 @@ TEST_F(Editor, FailedWriteLeavesTheOldLevelWhole)
 // count.
 double thread_ms()
 {
-    timespec now{};
+    timespec now {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }

@@ -56,7 +56,7 @@ std::string empty_editor_level()
 std::vector<std::string> grid_picture()
 {
     const std::string codes = ".134=^MGH>#-D";
-    const float values[] = {0, 1, 3, 4, 5, 20, 21, 22, 23, 24, 25, 40, 50};
+    const float values[] = { 0, 1, 3, 4, 5, 20, 21, 22, 23, 24, 25, 40, 50 };
     std::vector<std::string> rows;
     if (tile_grid.sizes.empty()) {
         return rows;
@@ -154,49 +154,56 @@ std::vector<LoadCase> load_cases()
     const std::string wide127 = std::string(126, '1') + "^";
     const std::string wide1022 = std::string(1021, '=') + "D";
     return {
-        {"editor's empty level", empty_editor_level(), 16, 12, picture(16, 12), {0, 0, 0, 0, 0, 0}},
-        {"63 wide", level_text({"63", "2", wide63, wide63}), 63, 2, {wide63, wide63}, {0, 0, 0, 0, 0, 0}},
-        {"127 wide", level_text({"127", "2", wide127, wide127}), 127, 2, {wide127, wide127}, {0, 0, 0, 0, 0, 0}},
-        {"1022 wide, the widest", level_text({"1022", "1", wide1022}), 1022, 1, {wide1022}, {0, 0, 0, 0, 0, 0}},
-        {"17 characters in a 16-wide row", level_text({"16", "3", std::string(17, '1'), std::string(16, '1'), "^"}),
-         16, 3, picture(16, 3, {"", std::string(16, '1'), "^"}), {0, 0, 0, 0, 0, 0}},
-        {"10 characters", level_text({"16", "2", "1111111111"}), 16, 2, picture(16, 2, {"1111111111"}),
-         {0, 0, 0, 0, 0, 0}},
-        {"row line too long for one read", level_text({"16", "3", std::string(1030, '1'), "^"}), 16, 3,
-         picture(16, 3, {"", "^"}), {0, 0, 0, 0, 0, 0}},
-        {"row line of 1023 characters", level_text({"16", "3", std::string(1023, '1'), "^"}), 16, 3,
-         picture(16, 3, {"", "^"}), {0, 0, 0, 0, 0, 0}},
-        {"row line of 1024 characters without a line end", "16\r\n2\r\n" + std::string(1024, 'P'), 16, 2,
-         picture(16, 2), {0, 0, 0, 0, 0, 0}},
-        {"empty line", level_text({"16", "3", "", "1"}), 16, 3, picture(16, 3, {"", "1"}), {0, 0, 0, 0, 0, 0}},
-        {"13 row lines for 12 rows", level_text({"16", "12"}) + repeat("D\r\n", 12) + "PPPP3\r\n", 16, 12,
-         picture(16, 12, std::vector<std::string>(12, "D")), {0, 0, 0, 0, 0, 0}},
-        {"5 row lines for 12 rows", level_text({"16", "12"}) + repeat("1\r\n", 5), 16, 12,
-         picture(16, 12, std::vector<std::string>(5, "1")), {0, 0, 0, 0, 0, 0}},
-        {"last line without a line end", "16\r\n2\r\n=\r\n1=1", 16, 2, picture(16, 2, {"=", "1=1"}),
-         {0, 0, 0, 0, 0, 0}},
-        {"every character", level_text({"16", "1", "1=P34^o-DMGH>#  "}), 16, 1, {"1=.34^.-DMGH>#.."},
-         {1, 1, 1, 1, 1, 1}},
-        {"starts that stay in the grid", level_text({"16", "2", "M", "GH"}), 16, 2, picture(16, 2, {"M", "GH"}),
-         {0, 0, 1, 1, 1, 0}},
-        {"two blocks and a slot", level_text({"16", "1", "343"}), 16, 1, picture(16, 1, {"343"}),
-         {0, 0, 0, 0, 0, 2}},
-        {"characters outside the table", level_text({"16", "1", "pO0\tdmgh2"}), 16, 1, picture(16, 1),
-         {0, 0, 0, 0, 0, 0}},
-        {"carriage return inside a line", level_text({"16", "1", "1\r1"}), 16, 1, picture(16, 1, {"1.1"}),
-         {0, 0, 0, 0, 0, 0}},
-        {"blank before the width", level_text({" 16", "1", "1"}), 16, 1, picture(16, 1, {"1"}), {0, 0, 0, 0, 0, 0}},
-        {"text after the width", level_text({"16abc", "1", "1"}), 16, 1, picture(16, 1, {"1"}), {0, 0, 0, 0, 0, 0}},
-        {"width that is a word", level_text({"abc", "2", "1", "P"}), 0, 2, {}, {0, 0, 0, 0, 0, 0}},
-        {"fractional width", level_text({"16.9", "2", std::string(17, '1'), std::string(16, '1')}), 16.9f, 2,
-         picture(16, 2, {"", std::string(16, '1')}), {0, 0, 0, 0, 0, 0}},
-        {"one line only", "16", 16, 16, picture(16, 16), {0, 0, 0, 0, 0, 0}},
-        {"one line only, with its line end", "16\r\n", 16, 16, picture(16, 16), {0, 0, 0, 0, 0, 0}},
-        {"empty file", "", 0, 0, {}, {0, 0, 0, 0, 0, 0}},
-        {"negative width", level_text({"-5", "2", "P", "P"}), -5, 2, {}, {0, 0, 0, 0, 0, 0}},
-        {"width below 1", level_text({"0.5", "2", "P", "P"}), 0.5f, 2, {}, {0, 0, 0, 0, 0, 0}},
-        {"negative height", level_text({"16", "-5", "P", "P"}), 16, -5, {}, {0, 0, 0, 0, 0, 0}},
-        {"height below 1", level_text({"16", "0.5", "P"}), 16, 0.5f, {}, {0, 0, 0, 0, 0, 0}},
+        { "editor's empty level", empty_editor_level(), 16, 12, picture(16, 12), { 0, 0, 0, 0, 0, 0 } },
+        { "63 wide", level_text({ "63", "2", wide63, wide63 }), 63, 2, { wide63, wide63 },
+            { 0, 0, 0, 0, 0, 0 } },
+        { "127 wide", level_text({ "127", "2", wide127, wide127 }), 127, 2, { wide127, wide127 },
+            { 0, 0, 0, 0, 0, 0 } },
+        { "1022 wide, the widest", level_text({ "1022", "1", wide1022 }), 1022, 1, { wide1022 },
+            { 0, 0, 0, 0, 0, 0 } },
+        { "17 characters in a 16-wide row",
+            level_text({ "16", "3", std::string(17, '1'), std::string(16, '1'), "^" }), 16, 3,
+            picture(16, 3, { "", std::string(16, '1'), "^" }), { 0, 0, 0, 0, 0, 0 } },
+        { "10 characters", level_text({ "16", "2", "1111111111" }), 16, 2, picture(16, 2, { "1111111111" }),
+            { 0, 0, 0, 0, 0, 0 } },
+        { "row line too long for one read", level_text({ "16", "3", std::string(1030, '1'), "^" }), 16, 3,
+            picture(16, 3, { "", "^" }), { 0, 0, 0, 0, 0, 0 } },
+        { "row line of 1023 characters", level_text({ "16", "3", std::string(1023, '1'), "^" }), 16, 3,
+            picture(16, 3, { "", "^" }), { 0, 0, 0, 0, 0, 0 } },
+        { "row line of 1024 characters without a line end", "16\r\n2\r\n" + std::string(1024, 'P'), 16, 2,
+            picture(16, 2), { 0, 0, 0, 0, 0, 0 } },
+        { "empty line", level_text({ "16", "3", "", "1" }), 16, 3, picture(16, 3, { "", "1" }),
+            { 0, 0, 0, 0, 0, 0 } },
+        { "13 row lines for 12 rows", level_text({ "16", "12" }) + repeat("D\r\n", 12) + "PPPP3\r\n", 16, 12,
+            picture(16, 12, std::vector<std::string>(12, "D")), { 0, 0, 0, 0, 0, 0 } },
+        { "5 row lines for 12 rows", level_text({ "16", "12" }) + repeat("1\r\n", 5), 16, 12,
+            picture(16, 12, std::vector<std::string>(5, "1")), { 0, 0, 0, 0, 0, 0 } },
+        { "last line without a line end", "16\r\n2\r\n=\r\n1=1", 16, 2, picture(16, 2, { "=", "1=1" }),
+            { 0, 0, 0, 0, 0, 0 } },
+        { "every character", level_text({ "16", "1", "1=P34^o-DMGH>#  " }), 16, 1, { "1=.34^.-DMGH>#.." },
+            { 1, 1, 1, 1, 1, 1 } },
+        { "starts that stay in the grid", level_text({ "16", "2", "M", "GH" }), 16, 2,
+            picture(16, 2, { "M", "GH" }), { 0, 0, 1, 1, 1, 0 } },
+        { "two blocks and a slot", level_text({ "16", "1", "343" }), 16, 1, picture(16, 1, { "343" }),
+            { 0, 0, 0, 0, 0, 2 } },
+        { "characters outside the table", level_text({ "16", "1", "pO0\tdmgh2" }), 16, 1, picture(16, 1),
+            { 0, 0, 0, 0, 0, 0 } },
+        { "carriage return inside a line", level_text({ "16", "1", "1\r1" }), 16, 1,
+            picture(16, 1, { "1.1" }), { 0, 0, 0, 0, 0, 0 } },
+        { "blank before the width", level_text({ " 16", "1", "1" }), 16, 1, picture(16, 1, { "1" }),
+            { 0, 0, 0, 0, 0, 0 } },
+        { "text after the width", level_text({ "16abc", "1", "1" }), 16, 1, picture(16, 1, { "1" }),
+            { 0, 0, 0, 0, 0, 0 } },
+        { "width that is a word", level_text({ "abc", "2", "1", "P" }), 0, 2, {}, { 0, 0, 0, 0, 0, 0 } },
+        { "fractional width", level_text({ "16.9", "2", std::string(17, '1'), std::string(16, '1') }), 16.9f,
+            2, picture(16, 2, { "", std::string(16, '1') }), { 0, 0, 0, 0, 0, 0 } },
+        { "one line only", "16", 16, 16, picture(16, 16), { 0, 0, 0, 0, 0, 0 } },
+        { "one line only, with its line end", "16\r\n", 16, 16, picture(16, 16), { 0, 0, 0, 0, 0, 0 } },
+        { "empty file", "", 0, 0, {}, { 0, 0, 0, 0, 0, 0 } },
+        { "negative width", level_text({ "-5", "2", "P", "P" }), -5, 2, {}, { 0, 0, 0, 0, 0, 0 } },
+        { "width below 1", level_text({ "0.5", "2", "P", "P" }), 0.5f, 2, {}, { 0, 0, 0, 0, 0, 0 } },
+        { "negative height", level_text({ "16", "-5", "P", "P" }), 16, -5, {}, { 0, 0, 0, 0, 0, 0 } },
+        { "height below 1", level_text({ "16", "0.5", "P" }), 16, 0.5f, {}, { 0, 0, 0, 0, 0, 0 } },
     };
 }
 
@@ -226,7 +233,7 @@ TEST_F(LevelFileTest, RecordsComeColumnByColumnWithTheirCreationValues)
     rows[5] = "   P";
     rows[9] = "  P";
     rows[0] = "MGHo";
-    std::vector<std::string> lines = {"16", "12"};
+    std::vector<std::string> lines = { "16", "12" };
     lines.insert(lines.end(), rows.begin(), rows.end());
     load_custom(level_text(lines));
 
@@ -271,14 +278,14 @@ TEST_F(LevelFileTest, ChoosesTheFileByModeAndNumber)
         std::string file;
     };
     const NameCase cases[] = {
-        {0, 3, 5, "livelli/livello3.txt"},
-        {1, 3, 5, "livelli/personali/custom5.txt"},
-        {2, 1, 0, "livelli/personali/custom0.txt"},
+        { 0, 3, 5, "livelli/livello3.txt" },
+        { 1, 3, 5, "livelli/personali/custom5.txt" },
+        { 2, 1, 0, "livelli/personali/custom0.txt" },
     };
     for (const NameCase& test : cases) {
         SCOPED_TRACE(test.file);
         forget_level();
-        write_file(program_dir() + "/" + test.file, level_text({"16", "1", "P"}));
+        write_file(program_dir() + "/" + test.file, level_text({ "16", "1", "P" }));
         custom_mode = test.mode;
         level_number = test.level;
         custom_slot = test.slot;
@@ -345,7 +352,7 @@ protected:
     void SetUp() override
     {
         LevelFileTest::SetUp();
-        load_custom(level_text({"16", "12", "P1o", "MGH3"}));
+        load_custom(level_text({ "16", "12", "P1o", "MGH3" }));
         clear_level();
         score = 500;
     }
@@ -372,12 +379,17 @@ TEST_F(LevelAfterClearTest, SizesPastTheBoundAreTreatedAsAMissingFile)
 {
     const std::string rows = "P1o\r\nMGH3\r\n";
     const char* const sizes[][2] = {
-        {"1023", "12"}, {"16", "1023"}, {"1e10", "12"}, {"16", "1e10"},
-        {"1e999", "12"}, {"16", "-1e999"}, {"99999999999999999999999999999999999999999999", "1"},
+        { "1023", "12" },
+        { "16", "1023" },
+        { "1e10", "12" },
+        { "16", "1e10" },
+        { "1e999", "12" },
+        { "16", "-1e999" },
+        { "99999999999999999999999999999999999999999999", "1" },
     };
     for (const auto& size : sizes) {
         SCOPED_TRACE(std::string(size[0]) + " x " + size[1]);
-        load_custom(level_text({size[0], size[1]}) + rows);
+        load_custom(level_text({ size[0], size[1] }) + rows);
         expect_old_level_kept();
     }
 }
@@ -386,10 +398,10 @@ TEST_F(LevelAfterClearTest, SizesPastTheBoundAreTreatedAsAMissingFile)
 // a defined level: none at all (no number, 0) or the one left over.
 TEST_F(LevelAfterClearTest, InfinityAndNanWordsNeverReachTheGrid)
 {
-    const char* const words[] = {"inf", "-inf", "infinity", "nan", "NaN", "-nan"};
+    const char* const words[] = { "inf", "-inf", "infinity", "nan", "NaN", "-nan" };
     for (const char* word : words) {
         SCOPED_TRACE(word);
-        load_custom(level_text({word, word, "P", "P"}));
+        load_custom(level_text({ word, word, "P", "P" }));
         EXPECT_FALSE(std::isnan(level_width));
         EXPECT_FALSE(std::isnan(level_height));
         EXPECT_TRUE(std::isfinite(level_width));
@@ -404,7 +416,7 @@ TEST_F(LevelAfterClearTest, InfinityAndNanWordsNeverReachTheGrid)
 
 TEST_F(LevelFileTest, ClearLevelEmptiesTheLevelButKeepsItsSizeScalarsAndPopups)
 {
-    load_custom(level_text({"16", "12", "P1o3", "MGH^>#D"}));
+    load_custom(level_text({ "16", "12", "P1o3", "MGH^>#D" }));
     add_coin_popup(33);
     score = 700;
     walkers_saved = 1;
@@ -452,7 +464,7 @@ TEST_F(LevelFileTest, SavedLevelLoadsBackAsTheSameLevel)
     make_editor_grid(18, 15);
     // Every tool but the unselectable one, along the top row and down the
     // last column, so the edges of the grid are covered.
-    const float tools[] = {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    const float tools[] = { 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 };
     const std::string shown = ".134=^-.DMGH>#";
     for (int i = 0; i < 14; i++) {
         editor_grid.at(i, 0) = tools[i];
@@ -467,7 +479,7 @@ TEST_F(LevelFileTest, SavedLevelLoadsBackAsTheSameLevel)
     load_level();
     EXPECT_EQ(level_width, 18);
     EXPECT_EQ(level_height, 15);
-    std::vector<std::string> expected = picture(18, 15, {shown});
+    std::vector<std::string> expected = picture(18, 15, { shown });
     for (size_t r = 0; r < 14; r++) {
         expected[r][17] = shown[r];
     }
@@ -488,7 +500,7 @@ TEST_F(LevelFileTest, CellsThatNameNoToolKeepTheirColumn)
     make_editor_grid(16, 12);
     editor_grid.at(0, 0) = tool_unselectable;
     editor_grid.at(1, 0) = tool_ground;
-    const float strange[] = {16, -1, 3.5f, NAN, 255};
+    const float strange[] = { 16, -1, 3.5f, NAN, 255 };
     for (int i = 0; i < 5; i++) {
         editor_grid.at(i, 1) = strange[i];
     }
@@ -499,9 +511,9 @@ TEST_F(LevelFileTest, CellsThatNameNoToolKeepTheirColumn)
     const std::string bytes = read_file(custom_path(2));
     // The unselectable block writes nothing, so its row is one shorter; a
     // value that names no tool writes a blank.
-    const std::string expected = "16\r\n12\r\n" + std::string("1") + std::string(14, ' ') + "\r\n" +
-                                 std::string(5, ' ') + "1" + std::string(10, ' ') + "\r\n" +
-                                 repeat(std::string(16, ' ') + "\r\n", 10);
+    const std::string expected = "16\r\n12\r\n" + std::string("1") + std::string(14, ' ') + "\r\n"
+        + std::string(5, ' ') + "1" + std::string(10, ' ') + "\r\n"
+        + repeat(std::string(16, ' ') + "\r\n", 10);
     EXPECT_EQ(bytes, expected);
 }
 
@@ -519,7 +531,7 @@ TEST_F(LevelFileTest, ASaveThatCannotOpenWritesNothing)
     EXPECT_FALSE(fs::exists(custom_path(3)));
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------- shipped levels
 
@@ -527,8 +539,8 @@ TEST_F(LevelFileTest, ASaveThatCannotOpenWritesNothing)
 // walkers and coins, which the load took out of the grid, put back.
 void level_to_editor_grid()
 {
-    const float codes[] = {1, 5, 3, 4, 20, 40, 50, 21, 22, 23, 24, 25};
-    const float tools[] = {3, 6, 4, 5, 7, 8, 10, 11, 12, 13, 14, 15};
+    const float codes[] = { 1, 5, 3, 4, 20, 40, 50, 21, 22, 23, 24, 25 };
+    const float tools[] = { 3, 6, 4, 5, 7, 8, 10, 11, 12, 13, 14, 15 };
     const int width = to_int(level_width);
     const int height = to_int(level_height);
     make_editor_grid(width, height);

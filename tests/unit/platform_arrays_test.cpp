@@ -42,7 +42,7 @@ TEST(NumArrays, RedimKeepsTheElementsInsideBothSizes)
     const struct {
         int columns;
         int rows;
-    } sizes[] = {{20, 15}, {10, 8}, {5, 30}, {30, 5}, {1, 1}};
+    } sizes[] = { { 20, 15 }, { 10, 8 }, { 5, 30 }, { 30, 5 }, { 1, 1 } };
     for (const auto& size : sizes) {
         NumArray grid;
         array_dim(grid, 16, 12);
@@ -86,9 +86,10 @@ TEST_F(NumArraysDeathTest, AccessOutsideTheSizesEndsWithCodeNine)
     const struct {
         int c;
         int r;
-    } outside[] = {{-1, 0}, {16, 0}, {0, -1}, {0, 12}, {-1, -1}, {16, 12}};
+    } outside[] = { { -1, 0 }, { 16, 0 }, { 0, -1 }, { 0, 12 }, { -1, -1 }, { 16, 12 } };
     for (const auto& at : outside) {
-        EXPECT_EXIT(grid.at(at.c, at.r), ::testing::ExitedWithCode(3), "fatal error 9") << at.c << "," << at.r;
+        EXPECT_EXIT(grid.at(at.c, at.r), ::testing::ExitedWithCode(3), "fatal error 9")
+            << at.c << "," << at.r;
     }
     NumArray empty;
     EXPECT_EXIT(empty.at(0, 0), ::testing::ExitedWithCode(3), "fatal error 9");

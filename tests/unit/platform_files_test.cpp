@@ -63,15 +63,15 @@ TEST_F(PlatformFiles, ReadsLinesEndingAtLineFeedWithoutTheirEnds)
         std::string bytes;
         std::vector<std::string> lines;
     } cases[] = {
-        {"16\r\n12\r\n", {"16", "12"}},
-        {"16\n12\n", {"16", "12"}},
-        {"16\r\n12", {"16", "12"}},         // the last line without its end
-        {"a\rb\r\n", {"a\rb"}},             // a lone CR is an ordinary character
-        {"a\r\r\n", {"a\r"}},               // only the CR directly before LF goes
-        {"\r\n\n x \r\n", {"", "", " x "}}, // empty lines are lines
-        {"\r", {"\r"}},
-        {"", {}},
-        {std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
+        { "16\r\n12\r\n", { "16", "12" } },
+        { "16\n12\n", { "16", "12" } },
+        { "16\r\n12", { "16", "12" } }, // the last line without its end
+        { "a\rb\r\n", { "a\rb" } }, // a lone CR is an ordinary character
+        { "a\r\r\n", { "a\r" } }, // only the CR directly before LF goes
+        { "\r\n\n x \r\n", { "", "", " x " } }, // empty lines are lines
+        { "\r", { "\r" } },
+        { "", {} },
+        { std::string("a\0b\n", 4), { std::string("a\0b", 3) } },
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -98,8 +98,8 @@ TEST_F(PlatformFiles, ReturnsAtMost1024BytesACallLineFeedIncluded)
 TEST_F(PlatformFiles, MatchesOnlyTheLastPartOfANameWithoutRegardToCase)
 {
     write_file(folder + "/Custom1.TXT", "found\n");
-    EXPECT_EQ(read_all(folder + "/custom1.txt"), std::vector<std::string>{"found"});
-    EXPECT_EQ(read_all(folder + "/CUSTOM1.txt"), std::vector<std::string>{"found"});
+    EXPECT_EQ(read_all(folder + "/custom1.txt"), std::vector<std::string> { "found" });
+    EXPECT_EQ(read_all(folder + "/CUSTOM1.txt"), std::vector<std::string> { "found" });
     // The folders must be written as they are.
     testing::internal::CaptureStdout();
     const int opened = file_open(0, "FILES_" + folder.substr(6) + "/custom1.txt", 1);
@@ -120,7 +120,7 @@ TEST_F(PlatformFiles, AWriteReplacesTheTargetOnlyWhenClosed)
     EXPECT_EQ(read_file(name), "old\r\n");
     file_close(1);
     EXPECT_EQ(read_file(name), "16\r\n");
-    EXPECT_EQ(folder_names(folder), (std::vector<std::string>{".keep", "custom3.txt"}));
+    EXPECT_EQ(folder_names(folder), (std::vector<std::string> { ".keep", "custom3.txt" }));
 
     // Closing again, or a channel never opened, does nothing.
     file_close(1);
@@ -141,7 +141,7 @@ TEST_F(PlatformFiles, ReopeningAChannelDropsAnUnfinishedWrite)
     EXPECT_EQ(read_file(folder + "/custom5.txt"), "5");
     std::vector<std::string> names = folder_names(folder);
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{".keep", "custom4.txt", "custom5.txt"}));
+    EXPECT_EQ(names, (std::vector<std::string> { ".keep", "custom4.txt", "custom5.txt" }));
 }
 
 TEST_F(PlatformFiles, AWriteToAnExistingNameOfOtherCaseReplacesThatFile)

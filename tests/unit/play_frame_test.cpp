@@ -24,7 +24,7 @@ void run_frames(int frames)
 
 void tap_key(int code)
 {
-    headless_set_keys({code});
+    headless_set_keys({ code });
     update_play();
     headless_set_keys({});
     update_play();
@@ -59,17 +59,17 @@ TEST(PlayFrame, MusicVolumeIsAppliedEveryFrame)
     headless_keep_trace(true);
     music_volume = 0.5f;
     update_play();
-    EXPECT_EQ(traced_values("music_volume_set"), (std::vector<float>{0.5f}));
+    EXPECT_EQ(traced_values("music_volume_set"), (std::vector<float> { 0.5f }));
     // Unchanged, the platform does not apply it again...
     run_frames(3);
     EXPECT_TRUE(traced_values("music_volume_set").empty());
     // ...but a music start forgets it, and the next frame applies it anew.
     music_play("music/music_mondo1.mp3", 1);
     update_play();
-    EXPECT_EQ(traced_values("music_volume_set"), (std::vector<float>{0.5f}));
+    EXPECT_EQ(traced_values("music_volume_set"), (std::vector<float> { 0.5f }));
     // A volume key applies the new value in the frame of the press.
     tap_key(209);
-    EXPECT_EQ(traced_values("music_volume_set"), (std::vector<float>{0.5f - 0.1f}));
+    EXPECT_EQ(traced_values("music_volume_set"), (std::vector<float> { 0.5f - 0.1f }));
     headless_keep_trace(false);
 }
 
@@ -88,7 +88,7 @@ TEST(PlayFrame, FootstepVolumeIsNarrowedFromDoublePrecision)
     walking_sound_flag = 1;
     headless_keep_trace(true);
     run_frames(12);
-    EXPECT_EQ(traced_values("sound_play"), (std::vector<float>{narrowed, narrowed}));
+    EXPECT_EQ(traced_values("sound_play"), (std::vector<float> { narrowed, narrowed }));
     headless_keep_trace(false);
 }
 
@@ -102,16 +102,16 @@ TEST(PlayFrame, ClockCountsFromTheStartToTheFrame)
         float minutes;
     };
     const std::vector<Row> rows = {
-        {1, 29, 0, 4},
-        {30, 0, 0, 4},
-        {31, 40, 59, 3},
-        {71, 0, 59, 3},
-        {72, 40, 58, 3},
-        {31 + 41 * 59, 40, 0, 3},
-        {31 + 41 * 60, 40, 59, 2},
-        {31 + 41 * 239 - 1, 0, 1, 0},
-        {31 + 41 * 239, 40, 0, 0},
-        {31 + 41 * 240 - 1, 0, 0, 0},
+        { 1, 29, 0, 4 },
+        { 30, 0, 0, 4 },
+        { 31, 40, 59, 3 },
+        { 71, 0, 59, 3 },
+        { 72, 40, 58, 3 },
+        { 31 + 41 * 59, 40, 0, 3 },
+        { 31 + 41 * 60, 40, 59, 2 },
+        { 31 + 41 * 239 - 1, 0, 1, 0 },
+        { 31 + 41 * 239, 40, 0, 0 },
+        { 31 + 41 * 240 - 1, 0, 0, 0 },
     };
     int frame = 0;
     for (const Row& row : rows) {
@@ -139,7 +139,7 @@ TEST(PlayFrame, NothingButScrollingAndVolumesBeforeTheStart)
     ScorePopup popup;
     popup.timer = 7;
     score_popups.append(popup);
-    headless_set_keys({205, 208, 1, 201, 209});
+    headless_set_keys({ 205, 208, 1, 201, 209 });
     run_frames(100);
     EXPECT_EQ(clock_ticks, 30);
     EXPECT_EQ(clock_seconds, 0);
@@ -161,9 +161,15 @@ TEST(PlayFrame, StartBoxTakesAPressInsideItAndEndsThatFrame)
         float started;
     };
     const std::vector<Case> cases = {
-        {96, 88, 1, 1},     {223, 151, 1, 1}, {223.9f, 151.9f, 1, 1}, {160, 120, 1, 1},
-        {95.9f, 120, 1, 0}, {224, 120, 1, 0}, {160, 87.9f, 1, 0},     {160, 152, 1, 0},
-        {160, 120, 0, 0},
+        { 96, 88, 1, 1 },
+        { 223, 151, 1, 1 },
+        { 223.9f, 151.9f, 1, 1 },
+        { 160, 120, 1, 1 },
+        { 95.9f, 120, 1, 0 },
+        { 224, 120, 1, 0 },
+        { 160, 87.9f, 1, 0 },
+        { 160, 152, 1, 0 },
+        { 160, 120, 0, 0 },
     };
     for (const Case& c : cases) {
         start_empty_level(16, 12);
@@ -199,17 +205,17 @@ TEST(PlayFrame, VolumeKeysStepOncePerPress)
     EXPECT_EQ(music_volume, 1);
 
     // Held, a key moves the volumes once; with both held, up wins.
-    headless_set_keys({209});
+    headless_set_keys({ 209 });
     run_frames(5);
     EXPECT_EQ(sound_volume, 1 - 0.1f);
     EXPECT_EQ(volume_key_latch, 1);
-    headless_set_keys({201, 209});
+    headless_set_keys({ 201, 209 });
     run_frames(5);
     EXPECT_EQ(sound_volume, 1 - 0.1f) << "no new press while a key stays down";
     headless_set_keys({});
     update_play();
     EXPECT_EQ(volume_key_latch, 0);
-    headless_set_keys({201, 209});
+    headless_set_keys({ 201, 209 });
     update_play();
     EXPECT_EQ(sound_volume, 1 - 0.1f + 0.1f);
     EXPECT_EQ(music_volume, sound_volume);
@@ -228,15 +234,15 @@ TEST(PlayFrame, ScrollingStopsExactlyOnTheLevelsEdges)
         float camera_y;
     };
     const std::vector<Case> cases = {
-        {17, 12, {205}, 100, 0, 0, 20, 0},
-        {16, 12, {205}, 100, 0, 0, 0, 0},
-        {10, 5, {205, 208}, 100, 0, 0, 0, 0},
-        {17, 13, {205, 208}, 5, 0, 0, 10, 10},
-        {16, 13, {208}, 100, 0, 0, 0, 20},
-        {40, 30, {203, 200}, 100, 60, 40, 0, 0},
-        {40, 30, {205, 203}, 7, 10, 0, 10, 0},
-        {40, 30, {205}, 1000, 0, 0, 480, 0},
-        {40, 30, {208}, 1000, 0, 0, 0, 360},
+        { 17, 12, { 205 }, 100, 0, 0, 20, 0 },
+        { 16, 12, { 205 }, 100, 0, 0, 0, 0 },
+        { 10, 5, { 205, 208 }, 100, 0, 0, 0, 0 },
+        { 17, 13, { 205, 208 }, 5, 0, 0, 10, 10 },
+        { 16, 13, { 208 }, 100, 0, 0, 0, 20 },
+        { 40, 30, { 203, 200 }, 100, 60, 40, 0, 0 },
+        { 40, 30, { 205, 203 }, 7, 10, 0, 10, 0 },
+        { 40, 30, { 205 }, 1000, 0, 0, 480, 0 },
+        { 40, 30, { 208 }, 1000, 0, 0, 0, 360 },
     };
     for (const Case& c : cases) {
         start_empty_level(c.width, c.height);
@@ -264,16 +270,13 @@ TEST(PlayFrame, BeltSwitchFlipsOncePerPress)
         float latch;
     };
     const std::vector<Step> steps = {
-        {65, 45, 1, -1, 1}, // a press on the switch flips it
-        {65, 45, 1, -1, 1}, // held: no second flip
-        {65, 45, 0, -1, 0}, // released
-        {65, 45, 1, 1, 1},  // pressed again: flips back
-        {5, 5, 0, 1, 0},
-        {5, 5, 1, 1, 0},    // a press elsewhere takes no latch
-        {79, 59, 1, -1, 1}, // sliding onto the switch flips it on arrival
-        {80, 59, 1, -1, 1},
-        {80, 59, 0, -1, 0},
-        {59.9f, 45, 1, -1, 0}, // the cell to its left
+        { 65, 45, 1, -1, 1 }, // a press on the switch flips it
+        { 65, 45, 1, -1, 1 }, // held: no second flip
+        { 65, 45, 0, -1, 0 }, // released
+        { 65, 45, 1, 1, 1 }, // pressed again: flips back
+        { 5, 5, 0, 1, 0 }, { 5, 5, 1, 1, 0 }, // a press elsewhere takes no latch
+        { 79, 59, 1, -1, 1 }, // sliding onto the switch flips it on arrival
+        { 80, 59, 1, -1, 1 }, { 80, 59, 0, -1, 0 }, { 59.9f, 45, 1, -1, 0 }, // the cell to its left
     };
     int index = 0;
     for (const Step& step : steps) {
@@ -306,7 +309,7 @@ TEST(PlayFrame, PressOutsideASmallGridFindsNoSwitch)
     // pixels: the right edge of the screen shows column 16, past the grid.
     start_empty_level(16, 12);
     level_width = 16.9f;
-    headless_set_keys({205});
+    headless_set_keys({ 205 });
     run_frames(20);
     headless_set_keys({});
     EXPECT_EQ(camera_x, 18);
@@ -348,7 +351,7 @@ TEST(PlayFrame, FootstepsEveryElevenFramesWhileWalking)
             played.push_back(frame);
         }
     }
-    EXPECT_EQ(played, (std::vector<int>{1, 12, 23, 34}));
+    EXPECT_EQ(played, (std::vector<int> { 1, 12, 23, 34 }));
     // The timer waits while nobody walks.
     walking_sound_flag = 0;
     const float kept = footstep_timer;
@@ -395,17 +398,17 @@ TEST(PlayFrame, EndTestsInOrder)
         float score;
     };
     const std::vector<Case> cases = {
-        {"win at 0:0 adds nothing", 1, 1, 0, 0, 0, {}, 2, 1, 500},
-        {"win at 4:0", 3, 3, 4, 0, 0, {}, 2, 1, 900},
-        {"some walkers still out", 3, 2, 4, 0, 0, {}, 1, 0, 500},
-        {"no walkers left: lost", 0, 2, 4, 0, 0, {}, 0, 1, 500},
-        {"none saved and none left: lost", 0, 0, 4, 0, 0, {}, 0, 1, 500},
-        {"leave a built-in level", 2, 0, 4, 0, 0, {201, 209}, -1, 0, 500},
-        {"leave a custom level", 2, 0, 4, 0, 1, {201, 209}, 6, 0, 500},
-        {"leave in the frame of a win", 1, 1, 1, 10, 0, {201, 209}, -1, 1, 610},
-        {"leave in the frame of a custom win", 1, 1, 1, 10, 1, {201, 209}, 6, 1, 610},
-        {"leave in the frame of a loss", 0, 0, 1, 10, 1, {201, 209}, 6, 1, 500},
-        {"one volume key is no leave", 2, 0, 4, 0, 0, {201}, 1, 0, 500},
+        { "win at 0:0 adds nothing", 1, 1, 0, 0, 0, {}, 2, 1, 500 },
+        { "win at 4:0", 3, 3, 4, 0, 0, {}, 2, 1, 900 },
+        { "some walkers still out", 3, 2, 4, 0, 0, {}, 1, 0, 500 },
+        { "no walkers left: lost", 0, 2, 4, 0, 0, {}, 0, 1, 500 },
+        { "none saved and none left: lost", 0, 0, 4, 0, 0, {}, 0, 1, 500 },
+        { "leave a built-in level", 2, 0, 4, 0, 0, { 201, 209 }, -1, 0, 500 },
+        { "leave a custom level", 2, 0, 4, 0, 1, { 201, 209 }, 6, 0, 500 },
+        { "leave in the frame of a win", 1, 1, 1, 10, 0, { 201, 209 }, -1, 1, 610 },
+        { "leave in the frame of a custom win", 1, 1, 1, 10, 1, { 201, 209 }, 6, 1, 610 },
+        { "leave in the frame of a loss", 0, 0, 1, 10, 1, { 201, 209 }, 6, 1, 500 },
+        { "one volume key is no leave", 2, 0, 4, 0, 0, { 201 }, 1, 0, 500 },
     };
     for (const Case& c : cases) {
         start_empty_level(16, 12);

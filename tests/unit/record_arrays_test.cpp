@@ -9,7 +9,7 @@ namespace {
 RecordArray<Walker> three_walkers()
 {
     RecordArray<Walker> troop;
-    for (const float x : {10.0f, 20.0f, 30.0f}) {
+    for (const float x : { 10.0f, 20.0f, 30.0f }) {
         Walker w;
         w.x = x;
         troop.append(w);
@@ -31,7 +31,7 @@ TEST(RecordArrays, NewRecordsHoldTheirStartValues)
     const Carrier c;
     EXPECT_EQ(c.next_dir, 1);
     EXPECT_EQ(c.pause_timer, 40);
-    EXPECT_EQ(ScorePopup{}.timer, 50);
+    EXPECT_EQ(ScorePopup {}.timer, 50);
 }
 
 TEST(RecordArrays, DeleteMovesTheLaterElementsDownInOrder)
@@ -43,10 +43,10 @@ TEST(RecordArrays, DeleteMovesTheLaterElementsDownInOrder)
     EXPECT_EQ(troop[1].x, 30);
 
     RecordArray<Hammer> one;
-    one.append(Hammer{40, 60});
+    one.append(Hammer { 40, 60 });
     one.remove(0);
     EXPECT_EQ(one.count(), 0);
-    one.append(Hammer{80, 100});
+    one.append(Hammer { 80, 100 });
     ASSERT_EQ(one.count(), 1);
     EXPECT_EQ(one[0].x, 80);
 }
@@ -64,7 +64,7 @@ TEST(RecordArrays, TheDeletingLoopHandlesTheElementThatMovedIntoPlace)
             ++i;
         }
     }
-    EXPECT_EQ(handled, (std::vector<float>{10, 20, 30}));
+    EXPECT_EQ(handled, (std::vector<float> { 10, 20, 30 }));
     EXPECT_EQ(troop.count(), 2);
     EXPECT_EQ(i, 2);
 }

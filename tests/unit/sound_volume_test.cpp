@@ -40,8 +40,9 @@ TEST_F(SoundVolume, MusicVolumeIsAppliedOnlyWhenItChanges)
     music_volume_set(0.9f);
     music_volume_set(0.9f);
     music_volume_set(1);
-    EXPECT_EQ(calls(), (std::vector<std::string>{"music_play music/music_mondo1.mp3 1", "music_volume_set 1",
-                           "music_volume_set 0.9", "music_volume_set 1"}));
+    EXPECT_EQ(calls(),
+        (std::vector<std::string> { "music_play music/music_mondo1.mp3 1", "music_volume_set 1",
+            "music_volume_set 0.9", "music_volume_set 1" }));
 }
 
 TEST_F(SoundVolume, PlayAndStopForgetTheLastVolume)
@@ -52,8 +53,9 @@ TEST_F(SoundVolume, PlayAndStopForgetTheLastVolume)
     music_stop();
     music_volume_set(0.5f);
     music_volume_set(0.5f);
-    EXPECT_EQ(calls(), (std::vector<std::string>{"music_volume_set 0.5", "music_play music/music_mondo1.mp3 1",
-                           "music_volume_set 0.5", "music_stop", "music_volume_set 0.5"}));
+    EXPECT_EQ(calls(),
+        (std::vector<std::string> { "music_volume_set 0.5", "music_play music/music_mondo1.mp3 1",
+            "music_volume_set 0.5", "music_stop", "music_volume_set 0.5" }));
 }
 
 TEST_F(SoundVolume, VolumesOutsideZeroToOneAreTracedAsGivenAndAppliedClamped)
@@ -69,7 +71,8 @@ TEST_F(SoundVolume, VolumesOutsideZeroToOneAreTracedAsGivenAndAppliedClamped)
     music_volume_set(0); // no number is silence, as 0 is
     music_volume_set(-7.4505806e-08f);
     music_volume_set(0.5f);
-    EXPECT_EQ(calls(), (std::vector<std::string>{"sound_play 1 0 1.5", "sound_play 2 0 -0.25", "sound_play 3 0 nan",
-                           "sound_play 3 0 0.4", "music_stop", "music_volume_set 2", "music_volume_set nan",
-                           "music_volume_set 0.5"}));
+    EXPECT_EQ(calls(),
+        (std::vector<std::string> { "sound_play 1 0 1.5", "sound_play 2 0 -0.25", "sound_play 3 0 nan",
+            "sound_play 3 0 0.4", "music_stop", "music_volume_set 2", "music_volume_set nan",
+            "music_volume_set 0.5" }));
 }

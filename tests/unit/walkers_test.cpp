@@ -1,7 +1,7 @@
 // The walker step and the separation of walkers, frame by frame on small grids.
 #include "core/state.h"
-#include "play/play.h"
 #include "platform/headless/headless.h"
+#include "play/play.h"
 #include "unit/play_fixture.h"
 
 #include <gtest/gtest.h>
@@ -84,8 +84,8 @@ struct WallCase {
     int wall_column;
     float start_x;
     float dir;
-    std::vector<float> xs;   // x after each frame
-    int turn_frame;          // 1-based frame in which dir flips
+    std::vector<float> xs; // x after each frame
+    int turn_frame; // 1-based frame in which dir flips
 };
 
 TEST_F(WalkersTest, SnappedFlushAtATwoCellWallAndTurned)
@@ -94,8 +94,8 @@ TEST_F(WalkersTest, SnappedFlushAtATwoCellWallAndTurned)
     // k - 1 is met at 20k + 0.5. Both snap to 20k, then move 0.5 toward the
     // wall in the turn frame and walk away from the next one.
     const WallCase cases[] = {
-        {"right", 5, 79, 1, {79.5f, 80, 80.5f, 80, 79.5f}, 3},
-        {"left", 1, 41, -1, {40.5f, 39.5f, 40, 40.5f, 41}, 2},
+        { "right", 5, 79, 1, { 79.5f, 80, 80.5f, 80, 79.5f }, 3 },
+        { "left", 1, 41, -1, { 40.5f, 39.5f, 40, 40.5f, 41 }, 2 },
     };
     for (const WallCase& c : cases) {
         SetUp();
@@ -247,7 +247,7 @@ TEST_F(WalkersTest, WalkingIntoASpringBouncesIt)
 
 TEST_F(WalkersTest, FallingOntoASpringBouncesItHigherWithoutSettingBounced)
 {
-    for (float bounced : {0.0f, 1.0f}) {
+    for (float bounced : { 0.0f, 1.0f }) {
         SetUp();
         cell(4, 4, cell_spring);
         Walker& w = add_walker(80, 60, 0);
@@ -299,9 +299,9 @@ TEST_F(WalkersTest, LevelEdgesPutTheWalkerBackAndTurnIt)
     };
     const float right_bound = level_w * 20 - 21;
     const EdgeCase cases[] = {
-        {0.5f, -1, 1.5f, 1},
-        {right_bound + 0.5f, 1, right_bound - 0.5f, -1},
-        {1, -1, 0.5f, -1},
+        { 0.5f, -1, 1.5f, 1 },
+        { right_bound + 0.5f, 1, right_bound - 0.5f, -1 },
+        { 1, -1, 0.5f, -1 },
     };
     for (const EdgeCase& c : cases) {
         SetUp();
@@ -317,7 +317,7 @@ TEST_F(WalkersTest, LevelEdgesPutTheWalkerBackAndTurnIt)
 TEST_F(WalkersTest, FallsOutBelowTheLevel)
 {
     const float bottom = level_h * 20 - 21;
-    for (float y : {bottom, bottom + 0.5f}) {
+    for (float y : { bottom, bottom + 0.5f }) {
         SetUp();
         for (int c = 0; c < level_w; c++) {
             cell(c, level_h - 1, cell_empty);
@@ -346,7 +346,7 @@ TEST_F(WalkersTest, FractionalLevelSizesLetProbesPastTheGridFindNothing)
     frames(1);
     ASSERT_EQ(walkers.count(), 1);
     EXPECT_EQ(first().x, 189.5f); // column 10 holds no wall
-    EXPECT_EQ(first().dir, 0);    // row 6 holds no floor
+    EXPECT_EQ(first().dir, 0); // row 6 holds no floor
     EXPECT_EQ(first().vy, 0.5f);
     frames(1);
     EXPECT_EQ(walkers.count(), 0);
@@ -390,7 +390,7 @@ TEST_F(WalkersTest, NotYetAtTheDoor)
 TEST_F(WalkersTest, EveryCoinTouchedScoresWithAPopupAtTheWalker)
 {
     add_walker(100, floor_y, 1);
-    for (float x : {85.0f, 300.0f, 119.0f, 80.0f}) {
+    for (float x : { 85.0f, 300.0f, 119.0f, 80.0f }) {
         Coin c;
         c.x = x;
         c.y = floor_y;
@@ -413,7 +413,7 @@ TEST_F(WalkersTest, EveryCoinTouchedScoresWithAPopupAtTheWalker)
 TEST_F(WalkersTest, HammersArePickedUpWithoutScore)
 {
     add_walker(100, floor_y, 0);
-    for (float x : {110.0f, 95.0f, 200.0f}) {
+    for (float x : { 110.0f, 95.0f, 200.0f }) {
         Hammer h;
         h.x = x;
         h.y = floor_y;
@@ -437,11 +437,11 @@ TEST_F(WalkersTest, EnemiesKillOrAreStruck)
         float walker_dying, enemy_dying_after;
     };
     const EnemyCase cases[] = {
-        {"hammer strikes", 1, 0, floor_y, 0, 1},
-        {"no hammer dies", 0, 0, floor_y, 1, 0},
-        {"dying enemy still kills", 0, 1, floor_y, 1, 1},
-        {"walker box is 19 high: touching below", 0, 0, floor_y + 19, 0, 0},
-        {"one pixel row shared", 0, 0, floor_y + 18, 1, 0},
+        { "hammer strikes", 1, 0, floor_y, 0, 1 },
+        { "no hammer dies", 0, 0, floor_y, 1, 0 },
+        { "dying enemy still kills", 0, 1, floor_y, 1, 1 },
+        { "walker box is 19 high: touching below", 0, 0, floor_y + 19, 0, 0 },
+        { "one pixel row shared", 0, 0, floor_y + 18, 1, 0 },
     };
     for (const EnemyCase& c : cases) {
         SetUp();
@@ -473,12 +473,24 @@ TEST_F(WalkersTest, CommandBoxesHaveStrictEdges)
         float mx, my, dir, latch;
     };
     const PressCase cases[] = {
-        {130, 90, 1, 1},  {121, 81, 1, 1},  {139, 99, 1, 1}, {90, 90, -1, 1}, {81, 99, -1, 1},
-        {110, 90, 0, 1},  {101, 81, 0, 1},  {80, 90, 0, 0},  {100, 90, 0, 0}, {120, 90, 0, 0},
-        {140, 90, 0, 0},  {130, 80, 0, 0},  {130, 100, 0, 0}, {110, 80, 0, 0}, {90, 100, 0, 0},
+        { 130, 90, 1, 1 },
+        { 121, 81, 1, 1 },
+        { 139, 99, 1, 1 },
+        { 90, 90, -1, 1 },
+        { 81, 99, -1, 1 },
+        { 110, 90, 0, 1 },
+        { 101, 81, 0, 1 },
+        { 80, 90, 0, 0 },
+        { 100, 90, 0, 0 },
+        { 120, 90, 0, 0 },
+        { 140, 90, 0, 0 },
+        { 130, 80, 0, 0 },
+        { 130, 100, 0, 0 },
+        { 110, 80, 0, 0 },
+        { 90, 100, 0, 0 },
     };
     for (const PressCase& c : cases) {
-        for (float cam : {0.0f, 40.0f}) {
+        for (float cam : { 0.0f, 40.0f }) {
             SetUp();
             camera_x = cam;
             camera_y = cam / 2;
@@ -486,7 +498,8 @@ TEST_F(WalkersTest, CommandBoxesHaveStrictEdges)
             walking_sound_flag = 1;
             press(c.mx, c.my);
             frames(1);
-            SCOPED_TRACE(std::to_string(c.mx) + "," + std::to_string(c.my) + " camera " + std::to_string(cam));
+            SCOPED_TRACE(
+                std::to_string(c.mx) + "," + std::to_string(c.my) + " camera " + std::to_string(cam));
             EXPECT_EQ(first().dir, c.dir);
             EXPECT_EQ(first().command_latch, c.latch);
             if (c.dir != 0) {
@@ -591,7 +604,7 @@ TEST_F(WalkersTest, SlidingAHeldPressCommandsTheNextWalkerOnce)
 
 TEST_F(WalkersTest, RidesACarrier)
 {
-    for (float carrier_dir : {1.0f, -1.0f}) {
+    for (float carrier_dir : { 1.0f, -1.0f }) {
         SetUp();
         cell(4, 5, cell_carrier_start);
         Carrier c;
@@ -740,12 +753,12 @@ TEST_F(WalkersTest, SeparationPushesTheLowerIndexBesideTheOther)
         bool turned;
     };
     const PairCase cases[] = {
-        {"left of it", 100, 110, 0, 0, 90, true},
-        {"right of it", 110, 100, 0, 0, 120, true},
-        {"equal x goes right", 100, 100, 0, 0, 120, true},
-        {"touching only", 80, 100, 0, 0, 80, false},
-        {"one in the air", 100, 110, 0, 0.5f, 100, false},
-        {"other in the air", 100, 110, -1, 0, 100, false},
+        { "left of it", 100, 110, 0, 0, 90, true },
+        { "right of it", 110, 100, 0, 0, 120, true },
+        { "equal x goes right", 100, 100, 0, 0, 120, true },
+        { "touching only", 80, 100, 0, 0, 80, false },
+        { "one in the air", 100, 110, 0, 0.5f, 100, false },
+        { "other in the air", 100, 110, -1, 0, 100, false },
     };
     for (const PairCase& c : cases) {
         SetUp();

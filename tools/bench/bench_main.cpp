@@ -80,13 +80,13 @@ Figures time_passes(int passes)
         costs.push_back(std::chrono::duration<double, std::micro>(bench_clock::now() - start).count());
     }
     std::sort(costs.begin(), costs.end());
-    return Figures{costs[costs.size() / 2], costs[costs.size() * 99 / 100], costs.back(), passes};
+    return Figures { costs[costs.size() / 2], costs[costs.size() * 99 / 100], costs.back(), passes };
 }
 
 void report(const char* scene, const Figures& figures)
 {
-    std::printf("%-48s %10.1f %10.1f %10.1f %7d\n", scene, figures.median_us, figures.p99_us, figures.worst_us,
-                figures.passes);
+    std::printf("%-48s %10.1f %10.1f %10.1f %7d\n", scene, figures.median_us, figures.p99_us,
+        figures.worst_us, figures.passes);
 }
 
 // Loads custom slot `slot` into play and clicks "Ready?".
@@ -108,7 +108,7 @@ void start_custom_level(int slot)
 void describe_level()
 {
     std::printf("  (%g x %g level: %d walkers, %d coins, %d carriers, %d enemies, %d hammers)\n", level_width,
-                level_height, walkers.count(), coins.count(), carriers.count(), enemies.count(), hammers.count());
+        level_height, walkers.count(), coins.count(), carriers.count(), enemies.count(), hammers.count());
 }
 
 void open_editor(int width, int height, bool painted)
@@ -142,7 +142,8 @@ double runner_first_frame_ms(const std::string& runner, const std::string& dir)
         const pid_t child = ::fork();
         if (child == 0) {
             std::freopen("/dev/null", "w", stdout);
-            ::execl(runner.c_str(), runner.c_str(), "--dir", dir.c_str(), "--frames", "1", static_cast<char*>(nullptr));
+            ::execl(runner.c_str(), runner.c_str(), "--dir", dir.c_str(), "--frames", "1",
+                static_cast<char*>(nullptr));
             ::_exit(127);
         }
         int status = 0;
@@ -185,7 +186,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const fs::path dir = pattern;
-    for (const char* part : {"sprites", "music", "fonts", "livelli", "smalfont.png"}) {
+    for (const char* part : { "sprites", "music", "fonts", "livelli", "smalfont.png" }) {
         if (fs::exists(fs::path(data) / part)) {
             fs::copy(fs::path(data) / part, dir / part, fs::copy_options::recursive);
         }
@@ -208,8 +209,8 @@ int main(int argc, char** argv)
     game_pass();
     const double startup_ms = std::chrono::duration<double, std::milli>(bench_clock::now() - start).count();
 
-    std::printf("%-48s %10s %10s %10s %7s\n", "scene (one pass of the mode loop)", "median us", "99% us", "worst us",
-                "passes");
+    std::printf("%-48s %10s %10s %10s %7s\n", "scene (one pass of the mode loop)", "median us", "99% us",
+        "worst us", "passes");
     headless_set_pointer(300, 20, 0);
     game_pass();
     report("main menu", time_passes(4000 / scale));
@@ -234,14 +235,14 @@ int main(int argc, char** argv)
     open_editor(level_size_limit, level_size_limit, true);
     report("editor 1022 x 1022, every cell painted", time_passes(400 / scale));
     custom_slot = 4;
-    headless_set_keys({15});
+    headless_set_keys({ 15 });
     report("editor 1022 x 1022, painted, saving every pass", time_passes(quick ? 2 : 10));
     headless_set_keys({});
 
     std::printf("\nstart-up to the first frame shown, in-process: %.1f ms\n", startup_ms);
     if (!runner.empty()) {
         std::printf("zorvina-headless --frames 1, start to exit (median of 7): %.1f ms\n",
-                    runner_first_frame_ms(runner, dir.string()));
+            runner_first_frame_ms(runner, dir.string()));
     }
     std::fflush(stdout);
     fs::remove_all(dir);

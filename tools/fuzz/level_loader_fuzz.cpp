@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <vector>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -107,7 +107,7 @@ void check_loaded_level()
     check(hammers.count() == counts[cell_hammer_start], "one hammer per H");
     check(blocks_placed == blocks_total, "every block placed");
     check(static_cast<float>(counts[cell_toggle_block]) == blocks_total, "one block per 3");
-    const int known[] = {0, 1, 3, 4, 5, 20, 21, 22, 23, 24, 25, 40, 50};
+    const int known[] = { 0, 1, 3, 4, 5, 20, 21, 22, 23, 24, 25, 40, 50 };
     int known_cells = 0;
     for (int code : known) {
         known_cells += counts[static_cast<size_t>(code)];
@@ -120,12 +120,12 @@ void check_cleared_level(float width, float height)
     check(level_width == width && level_height == height, "clearing keeps the sizes");
     check_grid_matches_sizes();
     check(code_counts()[0] == grid_cells(), "clearing empties every cell");
-    check(walkers.count() == 0 && coins.count() == 0 && carriers.count() == 0 && enemies.count() == 0 &&
-              hammers.count() == 0,
-          "clearing empties the records");
+    check(walkers.count() == 0 && coins.count() == 0 && carriers.count() == 0 && enemies.count() == 0
+            && hammers.count() == 0,
+        "clearing empties the records");
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

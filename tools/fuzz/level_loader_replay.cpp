@@ -22,8 +22,34 @@ using Bytes = std::string;
 // Size lines a hand-written or damaged level may hold, the bound's edges
 // among them.
 const char* const size_texts[] = {
-    "16", "12", "0", "1", "-5", "0.5", "-0.5", "16.9", " 16", "16abc", "abc", "", "1022", "1023", "1022.9",
-    "1e3", "1e10", "-1e10", "1e999", "-1e999", "inf", "-inf", "nan", "+7", "2e", "0x10", ".5", "1e-40",
+    "16",
+    "12",
+    "0",
+    "1",
+    "-5",
+    "0.5",
+    "-0.5",
+    "16.9",
+    " 16",
+    "16abc",
+    "abc",
+    "",
+    "1022",
+    "1023",
+    "1022.9",
+    "1e3",
+    "1e10",
+    "-1e10",
+    "1e999",
+    "-1e999",
+    "inf",
+    "-inf",
+    "nan",
+    "+7",
+    "2e",
+    "0x10",
+    ".5",
+    "1e-40",
 };
 
 // Bytes that mean something to the loader, and some that do not.
@@ -99,8 +125,8 @@ struct Mutator {
 
     Bytes random_level()
     {
-        Bytes bytes = Bytes(size_texts[below(std::size(size_texts))]) + "\r\n" +
-                      size_texts[below(std::size(size_texts))] + "\r\n";
+        Bytes bytes = Bytes(size_texts[below(std::size(size_texts))]) + "\r\n"
+            + size_texts[below(std::size(size_texts))] + "\r\n";
         for (size_t n = below(300); n > 0; n--) {
             bytes += level_byte();
         }
@@ -130,7 +156,7 @@ void run(const Bytes& bytes)
     LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -147,7 +173,7 @@ int main(int argc, char** argv)
     }
 
     const auto start = std::chrono::steady_clock::now();
-    Mutator mutator{std::mt19937(seed), seeds};
+    Mutator mutator { std::mt19937(seed), seeds };
     long done = 0;
     for (const Bytes& bytes : seeds) {
         run(bytes);
@@ -166,9 +192,8 @@ int main(int argc, char** argv)
         run(bytes);
         done++;
     }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%ld level files loaded and cleared in %.1f s (seed %u), every promise held\n", done, seconds,
-                seed);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf(
+        "%ld level files loaded and cleared in %.1f s (seed %u), every promise held\n", done, seconds, seed);
     return 0;
 }

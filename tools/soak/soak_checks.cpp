@@ -76,8 +76,8 @@ std::string level_file_fault(const std::string& bytes)
     for (int row = 0; row < height; ++row) {
         const size_t end = at + static_cast<size_t>(width);
         if (end + 2 > bytes.size() || bytes.compare(end, 2, "\r\n") != 0) {
-            return "row " + std::to_string(row) + " is missing or not " + std::to_string(width) +
-                   " characters ended by CR LF";
+            return "row " + std::to_string(row) + " is missing or not " + std::to_string(width)
+                + " characters ended by CR LF";
         }
         for (size_t i = at; i < end; ++i) {
             if (cell_characters.find(bytes[i]) == std::string::npos) {
@@ -92,13 +92,14 @@ std::string level_file_fault(const std::string& bytes)
     return "";
 }
 
-void check_end(int wait_status, const std::string& log, const std::string& dump, bool quits, SoakReport& report)
+void check_end(
+    int wait_status, const std::string& log, const std::string& dump, bool quits, SoakReport& report)
 {
     if (!WIFEXITED(wait_status) || WEXITSTATUS(wait_status) != 0) {
-        report.problems.push_back("the runner did not exit with status 0 (wait status " +
-                                  std::to_string(wait_status) + ")");
+        report.problems.push_back(
+            "the runner did not exit with status 0 (wait status " + std::to_string(wait_status) + ")");
     }
-    for (const char* mark : {"Sanitizer", "runtime error", "ERROR"}) {
+    for (const char* mark : { "Sanitizer", "runtime error", "ERROR" }) {
         if (contains(log, mark)) {
             report.problems.push_back(std::string("the run's output holds \"") + mark + "\"");
         }
@@ -113,8 +114,8 @@ void check_end(int wait_status, const std::string& log, const std::string& dump,
     report.passes = json_number(dump, "passes");
 }
 
-void check_custom_files(const fs::path& folder, const std::map<std::string, std::string>& before,
-                        SoakReport& report)
+void check_custom_files(
+    const fs::path& folder, const std::map<std::string, std::string>& before, SoakReport& report)
 {
     for (const auto& [name, bytes] : custom_files(folder)) {
         const auto old = before.find(name);
@@ -191,7 +192,7 @@ std::string coverage_text(const Coverage& coverage)
 }
 
 void check_coverage(const Coverage& coverage, SoakProfile profile, const std::string& slots,
-                    const fs::path& folder, SoakReport& report)
+    const fs::path& folder, SoakReport& report)
 {
     const auto need = [&](bool reached, const std::string& what) {
         if (!reached) {

@@ -99,7 +99,7 @@ void prepare_slots(const fs::path& folder, const std::string& slots, uint64_t se
         return;
     }
     std::string easy = "16\r\n12\r\n";
-    const char* rows[12] = {"P", "D", "1", "", "", "", "", "", "", "", "", "1111111111111111"};
+    const char* rows[12] = { "P", "D", "1", "", "", "", "", "", "", "", "", "1111111111111111" };
     for (const char* row : rows) {
         easy += std::string(row) + "\r\n";
     }
@@ -113,7 +113,8 @@ void prepare_slots(const fs::path& folder, const std::string& slots, uint64_t se
     }
     write_all(folder / "custom2.txt", "20\r\n14\r\n" + noise);
     write_all(folder / "custom3.txt", "5000\r\n5000\r\n" + std::string(1022, '1') + "\r\n");
-    write_all(folder / "custom4.txt", "18\n13\nP  o  H  G  M\n1=34^-D>#\n" + std::string(2000, 'P') + "\n\n111\n");
+    write_all(
+        folder / "custom4.txt", "18\n13\nP  o  H  G  M\n1=34^-D>#\n" + std::string(2000, 'P') + "\n\n111\n");
     fs::create_directory(folder / "custom5.txt");
 }
 
@@ -163,10 +164,11 @@ int main(int argc, char** argv)
     write_all(work / "input.txt", soak_script_text(script));
 
     const auto start = std::chrono::steady_clock::now();
-    const int status = run({options.runner, "--dir", game.string(), "--frames", std::to_string(script.passes + 10),
-                            "--input", (work / "input.txt").string(), "--dump", (work / "dump.json").string(),
-                            "--trace", (work / "trace.txt").string()},
-                           work / "log.txt");
+    const int status
+        = run({ options.runner, "--dir", game.string(), "--frames", std::to_string(script.passes + 10),
+                  "--input", (work / "input.txt").string(), "--dump", (work / "dump.json").string(),
+                  "--trace", (work / "trace.txt").string() },
+            work / "log.txt");
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     SoakReport report;
@@ -176,9 +178,9 @@ int main(int argc, char** argv)
     check_coverage(coverage, options.profile, options.slots, custom_folder, report);
 
     std::printf("soak %s seed %llu slots %s: %d passes in %.1f s (%.0f us a pass)\n",
-                options.profile == SoakProfile::roam ? "roam" : "large",
-                static_cast<unsigned long long>(options.seed), options.slots.c_str(), report.passes, seconds,
-                report.passes > 0 ? seconds * 1e6 / report.passes : 0.0);
+        options.profile == SoakProfile::roam ? "roam" : "large",
+        static_cast<unsigned long long>(options.seed), options.slots.c_str(), report.passes, seconds,
+        report.passes > 0 ? seconds * 1e6 / report.passes : 0.0);
     std::printf("  reached: %s\n", coverage_text(coverage).c_str());
     for (const std::string& problem : report.problems) {
         std::printf("  FAILED: %s\n", problem.c_str());

@@ -19,36 +19,40 @@ bool inside(const Box& box, int x, int y)
 }
 
 // The buttons of the screens, in screen pixels.
-const Box screen_box{0, 0, 320, 240};
-const Box menu_play{32, 160, 64, 64};
-const Box menu_editor{128, 160, 64, 64};
-const Box menu_quit{224, 160, 64, 64};
-const Box level_buttons[6] = {{80, 100, 40, 40}, {140, 100, 40, 40}, {200, 100, 40, 40},
-                              {80, 150, 40, 40}, {140, 150, 40, 40}, {200, 150, 40, 40}};
-const Box back_button{0, 208, 32, 32};
-const Box ok_button{288, 208, 32, 32};
+const Box screen_box { 0, 0, 320, 240 };
+const Box menu_play { 32, 160, 64, 64 };
+const Box menu_editor { 128, 160, 64, 64 };
+const Box menu_quit { 224, 160, 64, 64 };
+const Box level_buttons[6] = { { 80, 100, 40, 40 }, { 140, 100, 40, 40 }, { 200, 100, 40, 40 },
+    { 80, 150, 40, 40 }, { 140, 150, 40, 40 }, { 200, 150, 40, 40 } };
+const Box back_button { 0, 208, 32, 32 };
+const Box ok_button { 288, 208, 32, 32 };
 // The score screen's OK, below the level-5 button of the level select so
 // that a press meant for it changes nothing there.
-const Box score_ok{144, 190, 32, 18};
-const Box tab_make{64, 176, 64, 32};
-const Box tab_play{192, 176, 64, 32};
-const Box slot_up{32, 72, 32, 32};
-const Box slot_down{32, 136, 32, 32};
-const Box width_up{128, 72, 32, 32};
-const Box width_down{128, 136, 32, 32};
-const Box height_up{224, 72, 32, 32};
-const Box height_down{224, 136, 32, 32};
-const Box ready_box{96, 88, 128, 64};
+const Box score_ok { 144, 190, 32, 18 };
+const Box tab_make { 64, 176, 64, 32 };
+const Box tab_play { 192, 176, 64, 32 };
+const Box slot_up { 32, 72, 32, 32 };
+const Box slot_down { 32, 136, 32, 32 };
+const Box width_up { 128, 72, 32, 32 };
+const Box width_down { 128, 136, 32, 32 };
+const Box height_up { 224, 72, 32, 32 };
+const Box height_down { 224, 136, 32, 32 };
+const Box ready_box { 96, 88, 128, 64 };
 // The part of "Ready?" over which no other screen has a button.
-const Box ready_clear{160, 88, 64, 12};
+const Box ready_clear { 160, 88, 64, 12 };
 
-const int all_keys[] = {1, 15, 42, 54, 200, 201, 203, 205, 208, 209};
-const int scroll_keys[] = {200, 203, 205, 208};
+const int all_keys[] = { 1, 15, 42, 54, 200, 201, 203, 205, 208, 209 };
+const int scroll_keys[] = { 200, 203, 205, 208 };
 constexpr int size_bound = 1022;
 
 class Writer {
 public:
-    Writer(uint64_t seed, SoakScript& script) : rng_(seed), script_(script) {}
+    Writer(uint64_t seed, SoakScript& script)
+        : rng_(seed)
+        , script_(script)
+    {
+    }
 
     int below(int n) { return static_cast<int>(rng_() % static_cast<uint64_t>(n)); }
     int between(int low, int high) { return low + below(high - low + 1); }
@@ -57,7 +61,7 @@ public:
     // The present pointer and keys hold for `passes` passes.
     void hold(int passes)
     {
-        script_.lines.push_back(SoakLine{script_.passes, x_, y_, button_, keys_});
+        script_.lines.push_back(SoakLine { script_.passes, x_, y_, button_, keys_ });
         script_.passes += std::max(passes, 1);
     }
 
@@ -114,7 +118,7 @@ public:
     void key(int code, int passes)
     {
         button_ = 0;
-        keys_ = {code};
+        keys_ = { code };
         hold(passes);
         keys_.clear();
         hold(between(1, 2));
@@ -143,7 +147,7 @@ public:
     {
         const int code = all_keys[below(10)];
         button_ = chance(20) ? 1 : 0;
-        keys_ = {code};
+        keys_ = { code };
         if (chance(15)) {
             keys_.push_back(all_keys[below(10)]); // two at once: 201 and 209 give 1
         }
@@ -155,9 +159,9 @@ public:
 
     void chaos(int actions)
     {
-        const Box* targets[] = {&menu_play, &menu_editor, &back_button, &ok_button, &score_ok, &tab_make,
-                                &tab_play, &slot_up, &slot_down, &width_up, &width_down, &height_up,
-                                &height_down, &ready_box, &level_buttons[below(6)]};
+        const Box* targets[] = { &menu_play, &menu_editor, &back_button, &ok_button, &score_ok, &tab_make,
+            &tab_play, &slot_up, &slot_down, &width_up, &width_down, &height_up, &height_down, &ready_box,
+            &level_buttons[below(6)] };
         for (int i = 0; i < actions; ++i) {
             const int roll = below(100);
             if (roll < 30) {
@@ -182,7 +186,7 @@ public:
         // that is lost the moment it starts is loaded again: so press the
         // box with the key held, the leave then comes in the next pass.
         point_in(ready_clear);
-        keys_ = {1};
+        keys_ = { 1 };
         button_ = 1;
         hold(between(2, 3));
         button_ = 0;
@@ -261,7 +265,7 @@ public:
     {
         click(menu_editor);
         click(tab_make);
-        const Box* steppers[] = {&slot_up, &slot_down, &width_up, &width_down, &height_up, &height_down};
+        const Box* steppers[] = { &slot_up, &slot_down, &width_up, &width_down, &height_up, &height_down };
         const int steps = between(0, 12);
         for (int i = 0; i < steps; ++i) {
             click(*steppers[below(6)]);
@@ -398,6 +402,6 @@ std::string soak_script_text(const SoakScript& script)
 SoakLine soak_input_at(const SoakScript& script, int pass)
 {
     const auto after = std::upper_bound(script.lines.begin(), script.lines.end(), pass,
-                                        [](int p, const SoakLine& line) { return p < line.pass; });
-    return after == script.lines.begin() ? SoakLine{} : *(after - 1);
+        [](int p, const SoakLine& line) { return p < line.pass; });
+    return after == script.lines.begin() ? SoakLine {} : *(after - 1);
 }

@@ -10,7 +10,7 @@
 
 // Which kind of run the script is made for.
 enum class SoakProfile {
-    roam,  // menus, built-in and custom levels, the editor at small sizes
+    roam, // menus, built-in and custom levels, the editor at small sizes
     large, // the editor grown to its upper size bound, saved and played
 };
 
@@ -19,7 +19,7 @@ using SoakLine = InputLine;
 
 struct SoakScript {
     std::vector<SoakLine> lines;
-    int passes = 0;   // passes the script covers
+    int passes = 0; // passes the script covers
     bool quits = false; // ends with a press on the main menu's quit button
 };
 
