@@ -6,6 +6,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -19,6 +22,10 @@ namespace {
 RunnerConfig config;
 int passes = 0;
 FILE* trace = nullptr;
+// An output asked for that could not be written: the run goes on, every
+// other output is still written, and the exit status says so at the end.
+bool output_failed = false;
+const int output_failed_status = 4;
 
 // In-process tests set the input directly instead of by script, and may
 // keep the trace in memory.
@@ -40,21 +47,56 @@ const InputLine& current_input()
     return after == config.input.begin() ? nothing : *(after - 1);
 }
 
+void report_output_failure(const char* what, const std::string& file, const std::string& why)
+{
+    std::fprintf(stderr, "zorvina-headless: cannot write the %s %s: %s\n", what, file.c_str(), why.c_str());
+    output_failed = true;
+}
+
+// Flushes and closes an output; false when anything written to it was lost.
+bool close_output(FILE* out)
+{
+    const bool written = std::fflush(out) == 0 && std::ferror(out) == 0;
+    return std::fclose(out) == 0 && written;
+}
+
+void write_dump(const std::string& ended)
+{
+    const std::string text = config.dump(passes, ended, runtime_error_code());
+    FILE* out = std::fopen(config.dump_file.c_str(), "wb");
+    bool written = out != nullptr && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    if (out != nullptr) {
+        written = close_output(out) && written;
+    }
+    if (!written) {
+        report_output_failure("dump", config.dump_file, std::strerror(errno));
+    }
+}
+
+void close_trace()
+{
+    if (trace != nullptr && !close_output(trace)) {
+        report_output_failure("trace", config.trace_file, std::strerror(errno));
+    }
+    trace = nullptr;
+}
+
 [[noreturn]] void finish(const std::string& ended, int status)
 {
     if (!config.dump_file.empty() && config.dump != nullptr) {
-        const std::string text = config.dump(passes, ended, runtime_error_code());
-        FILE* out = std::fopen(config.dump_file.c_str(), "wb");
-        if (out == nullptr || std::fwrite(text.data(), 1, text.size(), out) != text.size()) {
-            std::fprintf(stderr, "zorvina-headless: cannot write the dump %s\n", config.dump_file.c_str());
-        }
-        if (out != nullptr) {
-            std::fclose(out);
+        write_dump(ended);
+    }
+    close_trace();
+    // A shot is taken at the end of its pass, so one for a pass not completed never was.
+    for (const ShotRequest& shot : config.shots) {
+        if (shot.pass >= passes) {
+            report_output_failure("picture", shot.file,
+                "the run ended after " + std::to_string(passes) + " passes, before pass "
+                    + std::to_string(shot.pass) + " was shown");
         }
     }
-    if (trace != nullptr) {
-        std::fclose(trace);
-        trace = nullptr;
+    if (output_failed) {
+        status = output_failed_status;
     }
     // Nothing of the process is needed past this point; ending without the
     // exit handlers also keeps a test's forked child from tidying up for its parent.
@@ -83,8 +125,7 @@ void backend_start(const RuntimeSettings& /*settings*/, const std::string& /*tit
     if (!config.trace_file.empty()) {
         trace = std::fopen(config.trace_file.c_str(), "wb");
         if (trace == nullptr) {
-            std::fprintf(stderr, "zorvina-headless: cannot write the trace %s\n", config.trace_file.c_str());
-            std::exit(2);
+            report_output_failure("trace", config.trace_file, std::strerror(errno));
         }
     }
 }
@@ -93,7 +134,7 @@ void backend_present(const uint16_t* pixels)
 {
     for (const ShotRequest& shot : config.shots) {
         if (shot.pass == passes && !write_png(shot.file, pixels)) {
-            std::fprintf(stderr, "zorvina-headless: cannot write the picture %s\n", shot.file.c_str());
+            report_output_failure("picture", shot.file, std::strerror(errno));
         }
     }
     last_frame.assign(pixels, pixels + last_frame.size());
@@ -134,8 +175,12 @@ void backend_music_volume(float /*volume*/) { }
 
 void backend_trace(const std::string& call)
 {
-    if (trace != nullptr) {
-        std::fprintf(trace, "%d %s\n", passes, call.c_str());
+    // Once a write has failed the trace is incomplete: it is closed and the failure reported.
+    if (trace != nullptr && std::fprintf(trace, "%d %s\n", passes, call.c_str()) < 0) {
+        const int error = errno;
+        std::fclose(trace);
+        trace = nullptr;
+        report_output_failure("trace", config.trace_file, std::strerror(error));
     }
     if (keep_trace) {
         kept_trace.push_back(std::to_string(passes) + " " + call);

@@ -7,11 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -80,28 +80,57 @@ std::string absolute(const std::string& path)
     return std::string(cwd) + "/" + path;
 }
 
+// The whole script. A folder, or a file that cannot be read to its end, is
+// no script: the run stops as for any other bad argument.
+std::string read_script(const std::string& file)
+{
+    FILE* in = std::fopen(file.c_str(), "rb");
+    if (in == nullptr) {
+        bad_arguments("cannot read the input script " + file + ": " + std::strerror(errno));
+    }
+    std::string text;
+    char buffer[1 << 16];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) {
+        text.append(buffer, n);
+    }
+    const int error = std::ferror(in) != 0 ? errno : 0;
+    std::fclose(in);
+    if (error != 0) {
+        bad_arguments("cannot read the input script " + file + ": " + std::strerror(error));
+    }
+    return text;
+}
+
+// The script's lines: LF, CR LF and a lone CR each end one.
+std::vector<std::string> split_lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    return lines;
+}
+
 std::vector<InputLine> read_input(const std::string& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        bad_arguments("cannot read the input script " + file);
-    }
     std::vector<InputLine> lines;
-    std::string text;
     int number = 0;
-    while (std::getline(in, text)) {
+    for (std::string text : split_lines(read_script(file))) {
         ++number;
-        if (!text.empty() && text.back() == '\r') {
-            text.pop_back();
-        }
         // Some editors begin a text file with a UTF-8 byte order mark.
         if (number == 1 && text.rfind("\xEF\xBB\xBF", 0) == 0) {
             text.erase(0, 3);
         }
-        std::istringstream words(text);
-        // A word starting with '#' begins a comment to the end of the line.
+        // '#' begins a comment to the end of the line, glued to a word or not.
+        std::istringstream words(text.substr(0, text.find('#')));
         std::vector<std::string> parts;
-        for (std::string word; words >> word && word[0] != '#';) {
+        for (std::string word; words >> word;) {
             parts.push_back(word);
         }
         if (parts.empty()) {

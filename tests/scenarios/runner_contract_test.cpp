@@ -5,6 +5,7 @@
 #include "core/state.h"
 #include "core/state_json.h"
 #include "platform/headless/headless.h"
+#include "platform/headless/runner_config.h"
 #include "platform/platform.h"
 #include "support/headless_session.h"
 #include "support/runner.h"
@@ -107,6 +108,9 @@ TEST(RunnerContract, InputLinesHoldFromTheirPassUntilTheNext)
         { "comments, blank lines, CR LF, tabs", "# start\n\n   \n\t2\t11\t22\t1\r\n  # 9 9 9 0\n", 3, 11, 22,
             1 },
         { "a comment after the fields", "1 12 34 1 # press\n", 2, 12, 34, 1 },
+        { "a comment glued to the last field", "0 10 10 0#note\n1 12 34 1#press 5\n", 2, 12, 34, 1 },
+        { "a lone CR ends a line", "0 10 10 0\r5 100 100 1\r", 6, 100, 100, 1 },
+        { "lone CR, CR LF and LF mixed", "0 1 2 0\r\r\n1 3 4 1\r\n\r2 5 6 0\n3 7 8 1", 4, 7, 8, 1 },
         { "a byte order mark, no last line end",
             "\xEF\xBB\xBF"
             "1 12 34 1",
@@ -143,6 +147,8 @@ TEST(RunnerContract, MalformedLinesAreNamedAndStopTheRun)
         { "0 10.5 10 0\n", "line 1" }, // positions are whole pixels
         { "0 10 10 1\n4 1 1 0\n2 1 1 0\n", "line 3" }, // passes going back
         { "\n\n0\n", "line 3" }, // a pass alone
+        { "0 1 1 0\r\rx\r\n", "line 3" }, // lines counted by lone CRs
+        { "0 1 1 0\r\n\r\n2 2#\n", "line 3" }, // nothing of the line left before its comment
     };
     for (const auto& c : cases) {
         RunOptions options;
@@ -417,15 +423,84 @@ TEST(RunnerContract, ShotsShowTheEndOfTheirPass)
     RunOptions options;
     options.dir = dir;
     options.frames = 3;
-    options.shots = { { 0, dir + "/p0.png" }, { 1, dir + "/p1.png" }, { 3, dir + "/p3.png" } };
+    options.shots = { { 0, dir + "/p0.png" }, { 1, dir + "/p1.png" } };
     const RunResult run = run_headless(options);
     ASSERT_EQ(run.exit_status, 0) << run.output;
     ASSERT_TRUE(fs::exists(dir + "/p0.png"));
     ASSERT_TRUE(fs::exists(dir + "/p1.png"));
-    EXPECT_FALSE(fs::exists(dir + "/p3.png")) << "pass 3 never ran";
     // Pass 0 shows the menu picture alone, pass 1 the menu's buttons on it.
     EXPECT_NE(read_file(dir + "/p0.png"), read_file(dir + "/p1.png"));
     EXPECT_EQ(read_file(dir + "/p0.png").substr(1, 3), "PNG");
+}
+
+TEST(RunnerContract, InputScriptsThatCannotBeReadStopTheRun)
+{
+    const std::string dir = make_game_dir();
+    // A folder opens like a file; only reading it fails.
+    for (const std::string& script : { dir + "/livelli", dir + "/no_such_script" }) {
+        RunOptions options;
+        options.dir = dir;
+        options.frames = 3;
+        options.extra_args = { "--input", script };
+        const RunResult run = run_headless(options);
+        EXPECT_EQ(run.exit_status, 2) << script << "\n" << run.output;
+        EXPECT_NE(run.output.find("cannot read the input script " + script), std::string::npos) << run.output;
+        EXPECT_EQ(run.dump.kind, Json::null_kind) << "no run, no dump";
+    }
+}
+
+TEST(RunnerContract, OutputsThatCannotBeWrittenEndTheRunWithStatusFour)
+{
+    const std::string dir = make_game_dir();
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        bool trace;
+        const char* message;
+    } cases[] = {
+        { "a dump into a missing folder", { "--dump", "/nonexistent/d.json" }, true,
+            "cannot write the dump /nonexistent/d.json" },
+        { "a trace on a full device", { "--trace", "/dev/full" }, false, "cannot write the trace /dev/full" },
+        { "a trace into a missing folder", { "--trace", "/nonexistent/t.txt" }, false,
+            "cannot write the trace /nonexistent/t.txt" },
+        { "a shot into a missing folder", { "--shot", "1:/nonexistent/p.png" }, true,
+            "cannot write the picture /nonexistent/p.png" },
+        { "a shot of a pass never reached", { "--shot", "3:" + dir + "/p3.png" }, true,
+            "before pass 3 was shown" },
+    };
+    for (const auto& c : cases) {
+        RunOptions options;
+        options.dir = dir;
+        options.frames = 3;
+        options.trace = c.trace;
+        options.extra_args = c.args;
+        const RunResult run = run_headless(options);
+        EXPECT_EQ(run.exit_status, 4) << c.name << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.name << "\n" << run.output;
+        // The run itself went to its end, and every other output was written.
+        if (c.args[0] != "--dump") {
+            ASSERT_EQ(run.dump.kind, Json::object_kind) << c.name;
+            EXPECT_EQ(run.dump["passes"].f(), 3) << c.name;
+        }
+        if (c.trace) {
+            EXPECT_FALSE(trace_lines(run.trace, "background_load").empty()) << c.name;
+        }
+    }
+    EXPECT_FALSE(fs::exists(dir + "/p3.png"));
+}
+
+TEST(RunnerContractDeathTest, AnOutputThatFailedOutranksAFatalEnd)
+{
+    headless_session();
+    EXPECT_EXIT(
+        {
+            RunnerConfig config;
+            config.dump_file = "/nonexistent/d.json";
+            config.dump = state_json;
+            headless_configure(config);
+            walkers.remove(0);
+        },
+        ::testing::ExitedWithCode(4), "fatal error 8(.|\n)*cannot write the dump /nonexistent/d.json");
 }
 
 TEST(RunnerContract, QuittingInTheLastPassEndsByQuit)
