@@ -3,6 +3,7 @@
 // toward zero.
 #pragma once
 
+#include "core/state_list.h"
 #include "platform/platform.h"
 
 #include <climits>
@@ -19,102 +20,36 @@
 
 // ---------------------------------------------------------------- records
 
+// Every number field starts at its value in the list.
+#define RECORD_FIELD(name, start) float name = start;
+
 struct Walker {
-    float x = 0;
-    float y = 0;
-    float vx = 0;
-    float vy = 0;
-    float fall_accel = 0;
-    float command_latch = 0;
-    float dir = 0;
-    float reserved = 0;
-    float facing = 1;
-    float in_air = 0;
-    float jump_speed = -6;
-    float jumping = 0;
-    float anim_timer = 7;
-    float anim_frame = 0;
-    float last_frame = 3;
-    float dying = 0;
-    float death_timer = 20;
-    float bounced = 0;
-    float carry_dir = 0;
-    float on_carrier = 0;
-    float on_belt = 0;
-    float has_hammer = 0;
+    WALKER_FIELDS(RECORD_FIELD)
 };
 
 struct Coin {
-    float x = 0;
-    float y = 0;
-    float anim_frame = 0;
-    float anim_timer = 7;
-    float last_frame = 3;
+    COIN_FIELDS(RECORD_FIELD)
 };
 
 struct Carrier {
-    float x = 0;
-    float y = 0;
-    float vx = 0;
-    float dir = 0;
-    float next_dir = 1;
-    float pause_timer = 40;
-    float anim_frame = 0;
-    float anim_timer = 7;
-    float last_frame = 3;
+    CARRIER_FIELDS(RECORD_FIELD)
 };
 
 struct Enemy {
-    float x = 0;
-    float y = 0;
-    float vx = 0;
-    float vy = 0;
-    float dir = 1;
-    float facing = 1;
-    float anim_frame = 0;
-    float anim_timer = 7;
-    float last_frame = 3;
-    float dying = 0;
-    float reserved = 0;
+    ENEMY_FIELDS(RECORD_FIELD)
 };
 
 struct Hammer {
-    float x = 0;
-    float y = 0;
-};
-
-struct ScorePopup {
-    float x = 0;
-    float y = 0;
-    float timer = 50;
-    std::string text;
+    HAMMER_FIELDS(RECORD_FIELD)
 };
 
 // Records are values: a copy owns its own text.
-inline void copy_walker(Walker& to, const Walker& from)
-{
-    to = from;
-}
-inline void copy_coin(Coin& to, const Coin& from)
-{
-    to = from;
-}
-inline void copy_carrier(Carrier& to, const Carrier& from)
-{
-    to = from;
-}
-inline void copy_enemy(Enemy& to, const Enemy& from)
-{
-    to = from;
-}
-inline void copy_hammer(Hammer& to, const Hammer& from)
-{
-    to = from;
-}
-inline void copy_score_popup(ScorePopup& to, const ScorePopup& from)
-{
-    to = from;
-}
+struct ScorePopup {
+    SCORE_POPUP_FIELDS(RECORD_FIELD)
+    std::string text;
+};
+
+#undef RECORD_FIELD
 
 // An ordered, growable array of records with the game's index rule: an index
 // from 0 to count - 1 is valid, anything else ends the program.
@@ -204,77 +139,31 @@ enum GameMode {
 
 // ---------------------------------------------------------------- constants
 
-extern const float tile_size; // 20
-extern const float world_number; // 1
+#define DECLARE_CONSTANT(name, value) extern const float name;
+GAME_CONSTANTS(DECLARE_CONSTANT)
+#undef DECLARE_CONSTANT
 
 // ---------------------------------------------------------------- scalars
 
-extern float game_mode;
-extern float quit_requested;
-extern float custom_mode;
-extern float level_number;
-extern float custom_slot;
-extern float mouse_x;
-extern float mouse_y;
-extern float mouse_button1;
-extern float mouse_button2;
-extern float click_latch;
-extern float level_width;
-extern float level_height;
-extern float camera_x;
-extern float camera_y;
-extern float score;
-extern float walkers_alive;
-extern float walkers_saved;
-extern float level_over;
-extern float level_started;
-extern float clock_minutes;
-extern float clock_seconds;
-extern float clock_ticks;
-extern float belt_direction;
-extern float blocks_total;
-extern float blocks_placed;
-extern float walking_sound_flag;
-extern float music_volume;
-extern float sound_volume;
-extern float editor_width;
-extern float editor_height;
-extern float selected_tool;
-extern float last_tool;
-
-// Scalars that one part of the game alone uses.
-extern float volume_key_latch; // play frame
-extern float footstep_timer; // play frame
-extern float block_click_latch; // toggle blocks
-extern float setup_tab; // custom-level setup: 0 MAKE, 1 PLAY
-extern float editor_camera_x; // editor
-extern float editor_camera_y; // editor
-extern float tool_key_latch; // editor
-extern float tool_preview_timer; // editor
-extern float tool_preview_flag; // editor
-
-// Every scalar above with its name, for the runner's state dump.
-struct ScalarEntry {
-    const char* name;
-    const float* value;
-};
-extern const ScalarEntry game_scalars[];
-extern const int game_scalar_count;
+#define DECLARE_SCALAR(name, start) extern float name;
+GAME_SCALARS(DECLARE_SCALAR)
+#undef DECLARE_SCALAR
 
 // ---------------------------------------------------------------- grids
 
-extern NumArray tile_grid; // [column][row] of CellCode
-extern NumArray editor_grid; // [column][row] of EditorTool
-extern NumArray palette_sprites; // [tool] -> sprite slot
+#define DECLARE_GRID(name) extern NumArray name;
+GAME_GRIDS(DECLARE_GRID)
+#undef DECLARE_GRID
 
 // ---------------------------------------------------------------- arrays
 
-extern RecordArray<Walker> walkers;
-extern RecordArray<Coin> coins;
-extern RecordArray<Carrier> carriers;
-extern RecordArray<Enemy> enemies;
-extern RecordArray<Hammer> hammers;
-extern RecordArray<ScorePopup> score_popups;
+#define DECLARE_RECORD_ARRAY(Record, name, fields) extern RecordArray<Record> name;
+GAME_RECORD_ARRAYS(DECLARE_RECORD_ARRAY)
+#undef DECLARE_RECORD_ARRAY
+
+// Puts every global back to its start value: the scalars as listed, the
+// grids without elements, the record arrays empty. Tests start from here.
+void reset_game_state();
 
 // ---------------------------------------------------------------- numbers
 

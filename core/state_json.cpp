@@ -4,8 +4,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <initializer_list>
-#include <utility>
 
 namespace {
 
@@ -79,77 +77,42 @@ void put_array(std::string& out, const NumArray& array)
     put_dimension(out, array, 0, next);
 }
 
-using Field = std::pair<const char*, float>;
-
-// The object's fields; closed unless more fields follow.
-void put_record(std::string& out, std::initializer_list<Field> fields, bool close = true)
+// One "name":value pair of an object, after the separator unless it is the first.
+void put_field(std::string& out, bool& first, const char* separator, const char* name, float value)
 {
-    out += '{';
-    bool first = true;
-    for (const Field& field : fields) {
-        if (!first) {
-            out += ',';
-        }
-        first = false;
-        put_string(out, field.first);
-        out += ':';
-        put_number(out, field.second);
+    if (!first) {
+        out += separator;
     }
-    if (close) {
-        out += '}';
+    first = false;
+    put_string(out, name);
+    out += ':';
+    put_number(out, value);
+}
+
+// Each record's number fields in the list's order, written by one overload
+// per record type.
+#define PUT_FIELD(name, start) put_field(out, first, ",", #name, record.name);
+#define DEFINE_PUT_FIELDS(Record, array, fields)                                                             \
+    void put_fields(std::string& out, const Record& record)                                                  \
+    {                                                                                                        \
+        bool first = true;                                                                                   \
+        fields(PUT_FIELD)                                                                                    \
     }
-}
+GAME_RECORD_ARRAYS(DEFINE_PUT_FIELDS)
+#undef DEFINE_PUT_FIELDS
+#undef PUT_FIELD
 
-void put_walker(std::string& out, const Walker& w)
-{
-    put_record(out,
-        { { "x", w.x }, { "y", w.y }, { "vx", w.vx }, { "vy", w.vy }, { "fall_accel", w.fall_accel },
-            { "command_latch", w.command_latch }, { "dir", w.dir }, { "reserved", w.reserved },
-            { "facing", w.facing }, { "in_air", w.in_air }, { "jump_speed", w.jump_speed },
-            { "jumping", w.jumping }, { "anim_timer", w.anim_timer }, { "anim_frame", w.anim_frame },
-            { "last_frame", w.last_frame }, { "dying", w.dying }, { "death_timer", w.death_timer },
-            { "bounced", w.bounced }, { "carry_dir", w.carry_dir }, { "on_carrier", w.on_carrier },
-            { "on_belt", w.on_belt }, { "has_hammer", w.has_hammer } });
-}
+// Fields beyond the numbers: only a popup has one.
+template <typename Record> void put_text(std::string&, const Record&) { }
 
-void put_coin(std::string& out, const Coin& c)
+void put_text(std::string& out, const ScorePopup& popup)
 {
-    put_record(out,
-        { { "x", c.x }, { "y", c.y }, { "anim_frame", c.anim_frame }, { "anim_timer", c.anim_timer },
-            { "last_frame", c.last_frame } });
-}
-
-void put_carrier(std::string& out, const Carrier& c)
-{
-    put_record(out,
-        { { "x", c.x }, { "y", c.y }, { "vx", c.vx }, { "dir", c.dir }, { "next_dir", c.next_dir },
-            { "pause_timer", c.pause_timer }, { "anim_frame", c.anim_frame }, { "anim_timer", c.anim_timer },
-            { "last_frame", c.last_frame } });
-}
-
-void put_enemy(std::string& out, const Enemy& e)
-{
-    put_record(out,
-        { { "x", e.x }, { "y", e.y }, { "vx", e.vx }, { "vy", e.vy }, { "dir", e.dir },
-            { "facing", e.facing }, { "anim_frame", e.anim_frame }, { "anim_timer", e.anim_timer },
-            { "last_frame", e.last_frame }, { "dying", e.dying }, { "reserved", e.reserved } });
-}
-
-void put_hammer(std::string& out, const Hammer& h)
-{
-    put_record(out, { { "x", h.x }, { "y", h.y } });
-}
-
-void put_popup(std::string& out, const ScorePopup& p)
-{
-    put_record(out, { { "x", p.x }, { "y", p.y }, { "timer", p.timer } }, false);
     out += ",\"text\":";
-    put_string(out, p.text);
-    out += '}';
+    put_string(out, popup.text);
 }
 
-template <typename Record, typename Writer>
-void put_records(std::string& out, const char* name, const RecordArray<Record>& array, Writer write)
+template <typename Record>
+void put_records(std::string& out, const char* name, const RecordArray<Record>& array)
 {
     out += ",\n";
     put_string(out, name);
@@ -158,7 +121,10 @@ void put_records(std::string& out, const char* name, const RecordArray<Record>& 
         if (i > 0) {
             out += ',';
         }
-        write(out, array.items[i]);
+        out += '{';
+        put_fields(out, array.items[i]);
+        put_text(out, array.items[i]);
+        out += '}';
     }
     out += ']';
 }
@@ -175,22 +141,18 @@ void put_grid(std::string& out, const char* name, const NumArray& array)
 
 std::string state_json(int passes, const std::string& ended, int runtime_error)
 {
-    std::string out = "{";
-    for (int i = 0; i < game_scalar_count; ++i) {
-        out += i > 0 ? ",\n" : "\n";
-        put_string(out, game_scalars[i].name);
-        out += ':';
-        put_number(out, *game_scalars[i].value);
-    }
-    put_grid(out, "tile_grid", tile_grid);
-    put_grid(out, "editor_grid", editor_grid);
-    put_grid(out, "palette_sprites", palette_sprites);
-    put_records(out, "walkers", walkers, put_walker);
-    put_records(out, "coins", coins, put_coin);
-    put_records(out, "carriers", carriers, put_carrier);
-    put_records(out, "enemies", enemies, put_enemy);
-    put_records(out, "hammers", hammers, put_hammer);
-    put_records(out, "score_popups", score_popups, put_popup);
+    std::string out = "{\n";
+    bool first = true;
+#define PUT_SCALAR(name, value) put_field(out, first, ",\n", #name, name);
+    GAME_CONSTANTS(PUT_SCALAR)
+    GAME_SCALARS(PUT_SCALAR)
+#undef PUT_SCALAR
+#define PUT_GRID(name) put_grid(out, #name, name);
+    GAME_GRIDS(PUT_GRID)
+#undef PUT_GRID
+#define PUT_RECORD_ARRAY(Record, name, fields) put_records(out, #name, name);
+    GAME_RECORD_ARRAYS(PUT_RECORD_ARRAY)
+#undef PUT_RECORD_ARRAY
     out += ",\n\"passes\":" + std::to_string(passes);
     out += ",\n\"ended\":";
     put_string(out, ended);

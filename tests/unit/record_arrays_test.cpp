@@ -75,7 +75,7 @@ TEST(RecordArrays, CopiedPopupsOwnTheirText)
     door.text = "1000";
     ScorePopup coin;
     coin.text = "100";
-    copy_score_popup(coin, door);
+    coin = door;
     EXPECT_EQ(coin.text, "1000");
     coin.text = "100";
     EXPECT_EQ(door.text, "1000");
