@@ -14,8 +14,8 @@ void game_entry(int argc, char** argv)
     }
 
     RuntimeSettings settings;
-    settings.width = 320;
-    settings.height = 240;
+    settings.width = screen_width;
+    settings.height = screen_height;
     settings.frames_per_second = 60;
     settings.fullscreen = true;
     settings.error_messages = false;

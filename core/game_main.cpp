@@ -5,7 +5,7 @@
 namespace {
 
 struct ImageEntry {
-    int slot;
+    SpriteSlot slot;
     const char* file;
     int frame_width; // 0: a single image
     int frame_height;
@@ -13,49 +13,50 @@ struct ImageEntry {
 
 // Loaded in this order.
 const ImageEntry images[] = {
-    { 0, "sprites/wugdx.bmp", 27, 27 },
-    { 1, "sprites/wugsx.bmp", 27, 27 },
-    { 2, "sprites/wugjumpdx.bmp", 0, 0 },
-    { 3, "sprites/wugjumpsx.bmp", 0, 0 },
-    { 4, "sprites/wugdxhammer.bmp", 34, 27 },
-    { 5, "sprites/wugsxhammer.bmp", 34, 27 },
-    { 10, "sprites/block1.bmp", 0, 0 },
-    { 11, "sprites/block2.bmp", 0, 0 },
-    { 12, "sprites/block3.bmp", 0, 0 },
-    { 13, "sprites/block3inv.bmp", 0, 0 },
-    { 14, "sprites/trave.bmp", 0, 0 },
-    { 20, "sprites/spine.bmp", 0, 0 },
-    { 21, "sprites/pigdx.bmp", 29, 27 },
-    { 22, "sprites/pigsx.bmp", 29, 27 },
-    { 23, "sprites/greenenemydx.bmp", 29, 29 },
-    { 24, "sprites/greenenemysx.bmp", 29, 29 },
-    { 30, "sprites/moneta.bmp", 20, 20 },
-    { 31, "sprites/hammer.bmp", 0, 0 },
-    { 40, "sprites/molla.bmp", 0, 0 },
-    { 41, "sprites/tapiroulancentro.bmp", 0, 0 },
-    { 42, "sprites/tapiroulandx.bmp", 0, 0 },
-    { 43, "sprites/tapiroulansx.bmp", 0, 0 },
-    { 44, "sprites/tvaiadx.bmp", 0, 0 },
-    { 45, "sprites/tvaiasx.bmp", 0, 0 },
-    { 46, "sprites/tapiroulancentro2.bmp", 0, 0 },
-    { 47, "sprites/tapiroulandx2.bmp", 0, 0 },
-    { 48, "sprites/tapiroulansx2.bmp", 0, 0 },
-    { 60, "sprites/porta.bmp", 0, 0 },
-    { 50, "sprites/play!.bmp", 0, 0 },
-    { 51, "sprites/quit!.bmp", 0, 0 },
-    { 52, "sprites/bottone.bmp", 0, 0 },
-    { 53, "sprites/sfondo_livelli.bmp", 0, 0 },
-    { 54, "sprites/freccia.bmp", 0, 0 },
-    { 55, "sprites/pulsante_indietro.bmp", 0, 0 },
-    { 56, "sprites/pulsante_ok.bmp", 0, 0 },
-    { 57, "sprites/rubber.bmp", 0, 0 },
-    { 58, "sprites/void.bmp", 0, 0 },
-    { 59, "sprites/inserisci_valore.bmp", 0, 0 },
-    { 61, "sprites/editor.bmp", 0, 0 },
-    { 62, "sprites/clock.bmp", 0, 0 },
+    { sprite_walker_right, "sprites/wugdx.bmp", 27, 27 },
+    { sprite_walker_left, "sprites/wugsx.bmp", 27, 27 },
+    { sprite_walker_air_right, "sprites/wugjumpdx.bmp", 0, 0 },
+    { sprite_walker_air_left, "sprites/wugjumpsx.bmp", 0, 0 },
+    { sprite_walker_hammer_right, "sprites/wugdxhammer.bmp", 34, 27 },
+    { sprite_walker_hammer_left, "sprites/wugsxhammer.bmp", 34, 27 },
+    { sprite_ground_covered, "sprites/block1.bmp", 0, 0 },
+    { sprite_ground_top, "sprites/block2.bmp", 0, 0 },
+    { sprite_toggle_block, "sprites/block3.bmp", 0, 0 },
+    { sprite_toggle_slot, "sprites/block3inv.bmp", 0, 0 },
+    { sprite_beam, "sprites/trave.bmp", 0, 0 },
+    { sprite_spikes, "sprites/spine.bmp", 0, 0 },
+    { sprite_carrier_right, "sprites/pigdx.bmp", 29, 27 },
+    { sprite_carrier_left, "sprites/pigsx.bmp", 29, 27 },
+    { sprite_enemy_right, "sprites/greenenemydx.bmp", 29, 29 },
+    { sprite_enemy_left, "sprites/greenenemysx.bmp", 29, 29 },
+    { sprite_coin, "sprites/moneta.bmp", 20, 20 },
+    { sprite_hammer, "sprites/hammer.bmp", 0, 0 },
+    { sprite_spring, "sprites/molla.bmp", 0, 0 },
+    { sprite_belt_middle, "sprites/tapiroulancentro.bmp", 0, 0 },
+    { sprite_belt_right_end, "sprites/tapiroulandx.bmp", 0, 0 },
+    { sprite_belt_left_end, "sprites/tapiroulansx.bmp", 0, 0 },
+    { sprite_belt_switch_right, "sprites/tvaiadx.bmp", 0, 0 },
+    { sprite_belt_switch_left, "sprites/tvaiasx.bmp", 0, 0 },
+    { sprite_belt_back_middle, "sprites/tapiroulancentro2.bmp", 0, 0 },
+    { sprite_belt_back_right_end, "sprites/tapiroulandx2.bmp", 0, 0 },
+    { sprite_belt_back_left_end, "sprites/tapiroulansx2.bmp", 0, 0 },
+    { sprite_door, "sprites/porta.bmp", 0, 0 },
+    { sprite_play_button, "sprites/play!.bmp", 0, 0 },
+    { sprite_quit_button, "sprites/quit!.bmp", 0, 0 },
+    { sprite_level_button, "sprites/bottone.bmp", 0, 0 },
+    { sprite_background_tile, "sprites/sfondo_livelli.bmp", 0, 0 },
+    { sprite_scroll_arrow, "sprites/freccia.bmp", 0, 0 },
+    { sprite_back_button, "sprites/pulsante_indietro.bmp", 0, 0 },
+    { sprite_ok_button, "sprites/pulsante_ok.bmp", 0, 0 },
+    { sprite_rubber, "sprites/rubber.bmp", 0, 0 },
+    { sprite_empty_cell, "sprites/void.bmp", 0, 0 },
+    { sprite_value_box, "sprites/inserisci_valore.bmp", 0, 0 },
+    { sprite_editor_button, "sprites/editor.bmp", 0, 0 },
+    { sprite_clock, "sprites/clock.bmp", 0, 0 },
 };
 
-const char* const sounds[] = {
+// In slot order.
+const char* const sounds[sound_count] = {
     "music/jump.wav",
     "music/coin.wav",
     "music/movimento_pl.wav",
@@ -63,39 +64,43 @@ const char* const sounds[] = {
 };
 
 // The sprite slot the editor draws for each tool.
-const float tool_images[16] = { 58, 2, 10, 11, 12, 13, 14, 20, 40, 30, 60, 21, 23, 31, 41, 44 };
+const SpriteSlot tool_images[tool_count] = { sprite_empty_cell, sprite_walker_air_right,
+    sprite_ground_covered, sprite_ground_top, sprite_toggle_block, sprite_toggle_slot, sprite_beam,
+    sprite_spikes, sprite_spring, sprite_coin, sprite_door, sprite_carrier_right, sprite_enemy_right,
+    sprite_hammer, sprite_belt_middle, sprite_belt_switch_right };
 
 void run_mode_pass()
 {
     // Read once: a mode set during the pass takes effect in the next one.
     const float mode = game_mode;
-    if (mode == -3) {
+    const auto is = [mode](GameMode m) { return mode == static_cast<float>(m); };
+    if (is(mode_menu_entry)) {
         background_load("sprites/menu.bmp");
-        game_mode = -2;
-    } else if (mode == -2) {
+        game_mode = mode_main_menu;
+    } else if (is(mode_main_menu)) {
         main_menu_screen();
-    } else if (mode == -1) {
+    } else if (is(mode_level_select)) {
         level_select_screen();
-    } else if (mode == 0) {
+    } else if (is(mode_level_load)) {
         load_level();
-        game_mode = 1;
-    } else if (mode == 1) {
+        game_mode = mode_playing;
+    } else if (is(mode_playing)) {
         update_play();
         draw_play();
-    } else if (mode == 2) {
+    } else if (is(mode_level_won)) {
         music_stop();
-        game_mode = 3;
-    } else if (mode == 3) {
+        game_mode = mode_score_screen;
+    } else if (is(mode_score_screen)) {
         score_screen();
-    } else if (mode == 6) {
+    } else if (is(mode_editor_entry)) {
         background_load("sprites/sfondo1.bmp");
         editor_width = 16;
         editor_height = 12;
         custom_slot = 1;
-        game_mode = 7;
-    } else if (mode == 7) {
+        game_mode = mode_custom_setup;
+    } else if (is(mode_custom_setup)) {
         custom_setup_screen();
-    } else if (mode == 8) {
+    } else if (is(mode_editor)) {
         run_editor();
     }
 }
@@ -122,7 +127,7 @@ void game_start()
     // Play and the editor leave on the very combination the platform would
     // otherwise quit on.
     quit_combo_enable(0);
-    screen_set_mode(320, 240, 0);
+    screen_set_mode(screen_width, screen_height, 0);
 
     for (const ImageEntry& image : images) {
         if (image.frame_width > 0) {
@@ -131,15 +136,15 @@ void game_start()
             sprite_load(image.file, image.slot);
         }
     }
-    for (int slot = 0; slot < 4; ++slot) {
+    for (int slot = 0; slot < sound_count; ++slot) {
         sound_load(sounds[slot], slot, 1);
     }
     font_load("fonts/font1.png", 0);
 
-    array_dim(palette_sprites, 16);
-    last_tool = 15;
-    for (int tool = 0; tool < 16; ++tool) {
-        palette_sprites.at(tool) = tool_images[tool];
+    array_dim(palette_sprites, tool_count);
+    last_tool = tool_count - 1;
+    for (int tool = 0; tool < tool_count; ++tool) {
+        palette_sprites.at(tool) = static_cast<float>(tool_images[tool]);
     }
     music_volume = 1;
     sound_volume = 1;

@@ -3,6 +3,7 @@
 // toward zero.
 #pragma once
 
+#include "core/codes.h"
 #include "core/state_list.h"
 #include "platform/platform.h"
 
@@ -83,58 +84,6 @@ template <typename Record> struct RecordArray {
         }
         items.erase(items.begin() + i);
     }
-};
-
-// ---------------------------------------------------------------- codes
-
-enum CellCode {
-    cell_empty = 0,
-    cell_ground = 1,
-    cell_walker_start = 2,
-    cell_toggle_block = 3,
-    cell_toggle_slot = 4,
-    cell_beam = 5,
-    cell_spikes = 20,
-    cell_carrier_start = 21,
-    cell_enemy_start = 22,
-    cell_hammer_start = 23,
-    cell_belt = 24,
-    cell_belt_switch = 25,
-    cell_coin_start = 30,
-    cell_spring = 40,
-    cell_door = 50,
-};
-
-enum EditorTool {
-    tool_eraser = 0,
-    tool_walker = 1,
-    tool_unselectable = 2,
-    tool_ground = 3,
-    tool_toggle_block = 4,
-    tool_toggle_slot = 5,
-    tool_beam = 6,
-    tool_spikes = 7,
-    tool_spring = 8,
-    tool_coin = 9,
-    tool_door = 10,
-    tool_carrier = 11,
-    tool_enemy = 12,
-    tool_hammer = 13,
-    tool_belt = 14,
-    tool_belt_switch = 15,
-};
-
-enum GameMode {
-    mode_menu_entry = -3,
-    mode_main_menu = -2,
-    mode_level_select = -1,
-    mode_level_load = 0,
-    mode_playing = 1,
-    mode_level_won = 2,
-    mode_score_screen = 3,
-    mode_editor_entry = 6,
-    mode_custom_setup = 7,
-    mode_editor = 8,
 };
 
 // ---------------------------------------------------------------- constants

@@ -6,13 +6,17 @@
 #include <string>
 #include <vector>
 
+// The picture is always this size; the window scales it.
+constexpr int screen_width = 320;
+constexpr int screen_height = 240;
+
 // ---------------------------------------------------------------- start-up
 
 // Fixed by the entry before the platform starts; the desktop build honours
 // fullscreen (a key leaves it) and ignores the console-only flags.
 struct RuntimeSettings {
-    int width = 320;
-    int height = 240;
+    int width = screen_width;
+    int height = screen_height;
     int frames_per_second = 60;
     bool fullscreen = true;
     bool error_messages = false;
@@ -85,8 +89,21 @@ struct MouseState {
     int button2; // 0 or 1
 };
 MouseState mouse_state();
-// 1 while the button behind the key code is down. Code 1 is down while both
-// the buttons of 201 and 209 are.
+
+// The console's buttons as key_state asks for them.
+enum KeyCode {
+    key_leave = 1, // also down while key_volume_up and key_volume_down both are
+    key_save = 15,
+    key_previous_tool = 42,
+    key_next_tool = 54,
+    key_stick_up = 200,
+    key_volume_up = 201,
+    key_stick_left = 203,
+    key_stick_right = 205,
+    key_stick_down = 208,
+    key_volume_down = 209,
+};
+// 1 while the button behind the key code is down.
 int key_state(int key_code);
 void quit_combo_enable(int on);
 

@@ -42,8 +42,9 @@ void draw_belt(int col, int row, int columns, float x, float y)
     const bool right_way = belt_direction == 1;
     const bool left_is_belt = col > 0 && holds(tile_grid.at(col - 1, row), cell_belt);
     const bool right_is_belt = col < columns - 1 && holds(tile_grid.at(col + 1, row), cell_belt);
-    draw_belt_pieces(left_is_belt, right_is_belt, right_way ? 41 : 46, right_way ? 42 : 47,
-        right_way ? 43 : 48, to_int(x), to_int(y));
+    draw_belt_pieces(left_is_belt, right_is_belt, right_way ? sprite_belt_middle : sprite_belt_back_middle,
+        right_way ? sprite_belt_right_end : sprite_belt_back_right_end,
+        right_way ? sprite_belt_left_end : sprite_belt_back_left_end, to_int(x), to_int(y));
 }
 
 void draw_cells()
@@ -66,26 +67,26 @@ void draw_cells()
             const float y = static_cast<float>(row) * tile_size - camera_y;
             if (holds(code, cell_ground)) {
                 const bool ground_above = row > 0 && holds(column[row - 1], cell_ground);
-                draw_at(ground_above ? 10 : 11, x, y);
+                draw_at(ground_above ? sprite_ground_covered : sprite_ground_top, x, y);
             } else if (holds(code, cell_toggle_block)) {
-                draw_at(12, x, y);
+                draw_at(sprite_toggle_block, x, y);
             } else if (holds(code, cell_toggle_slot)) {
-                draw_at(13, x, y);
+                draw_at(sprite_toggle_slot, x, y);
             } else if (holds(code, cell_beam)) {
-                draw_at(14, x, y);
+                draw_at(sprite_beam, x, y);
             } else if (holds(code, cell_spikes)) {
-                draw_at(20, x, y);
+                draw_at(sprite_spikes, x, y);
             } else if (holds(code, cell_spring)) {
-                draw_at(40, x, y);
+                draw_at(sprite_spring, x, y);
             } else if (holds(code, cell_door)) {
                 // The door image is two cells tall and wide, standing on its
                 // cell's lower right.
-                draw_at(60, static_cast<float>(col) * tile_size - 20 - camera_x,
+                draw_at(sprite_door, static_cast<float>(col) * tile_size - 20 - camera_x,
                     static_cast<float>(row) * tile_size - 20 - camera_y);
             } else if (holds(code, cell_belt)) {
                 draw_belt(col, row, columns, x, y);
             } else if (holds(code, cell_belt_switch)) {
-                draw_at(belt_direction == 1 ? 44 : 45, x, y);
+                draw_at(belt_direction == 1 ? sprite_belt_switch_right : sprite_belt_switch_left, x, y);
             }
         }
     }
@@ -108,24 +109,24 @@ void draw_walker(const Walker& walker)
 {
     const bool right = walker.facing == 1;
     const float walk_frame = walker.dir == 0 ? 0 : walker.anim_frame;
-    int slot = 0;
+    SpriteSlot slot = sprite_walker_right;
     float frame = 0;
     float offset = -7;
     bool strip = true;
     if (walker.in_air == 0 && walker.on_belt == 0 && walker.has_hammer == 0) {
-        slot = right ? 0 : 1;
+        slot = right ? sprite_walker_right : sprite_walker_left;
         frame = walk_frame;
     } else if (walker.in_air == 0 && walker.on_belt == 0) {
-        slot = right ? 4 : 5;
+        slot = right ? sprite_walker_hammer_right : sprite_walker_hammer_left;
         frame = walk_frame;
         // The left-facing hammer strip is wider on its left, where the hammer
         // swings.
         offset = right ? -7 : -10;
     } else if (walker.in_air == 1 || walker.dying == 1) {
-        slot = right ? 2 : 3;
+        slot = right ? sprite_walker_air_right : sprite_walker_air_left;
         strip = false;
     } else if (walker.on_belt == 1) {
-        slot = right ? 0 : 1;
+        slot = right ? sprite_walker_right : sprite_walker_left;
     } else {
         return;
     }
@@ -151,28 +152,28 @@ void draw_creatures()
     for (int i = 0; i < carriers.count(); ++i) {
         const Carrier& carrier = carriers[i];
         const float frame = carrier.pause_timer == 0 ? carrier.anim_frame : 0;
-        draw_frame_at(
-            carrier.next_dir == 1 ? 21 : 22, frame, carrier.x - camera_x - 4, carrier.y - camera_y - 7);
+        draw_frame_at(carrier.next_dir == 1 ? sprite_carrier_right : sprite_carrier_left, frame,
+            carrier.x - camera_x - 4, carrier.y - camera_y - 7);
     }
     for (int i = 0; i < enemies.count(); ++i) {
         const Enemy& enemy = enemies[i];
-        draw_frame_at(
-            enemy.facing == 1 ? 23 : 24, enemy.anim_frame, enemy.x - camera_x - 4, enemy.y - camera_y - 9);
+        draw_frame_at(enemy.facing == 1 ? sprite_enemy_right : sprite_enemy_left, enemy.anim_frame,
+            enemy.x - camera_x - 4, enemy.y - camera_y - 9);
     }
     for (int i = 0; i < hammers.count(); ++i) {
-        draw_at(31, hammers[i].x - camera_x, hammers[i].y - camera_y);
+        draw_at(sprite_hammer, hammers[i].x - camera_x, hammers[i].y - camera_y);
     }
 }
 
 void draw_scroll_arrows()
 {
     if (level_height > 12) {
-        sprite_draw_rotated(54, 140, 0, 90);
-        sprite_draw_rotated(54, 140, 220, -90);
+        sprite_draw_rotated(sprite_scroll_arrow, 140, 0, 90);
+        sprite_draw_rotated(sprite_scroll_arrow, 140, 220, -90);
     }
     if (level_width > 16) {
-        sprite_draw_rotated(54, 0, 110, 180);
-        sprite_draw_rotated(54, 300, 110, 0);
+        sprite_draw_rotated(sprite_scroll_arrow, 0, 110, 180);
+        sprite_draw_rotated(sprite_scroll_arrow, 300, 110, 0);
     }
 }
 
@@ -192,7 +193,7 @@ void draw_play()
     draw_walkers();
 
     for (int i = 0; i < coins.count(); ++i) {
-        draw_frame_at(30, coins[i].anim_frame, coins[i].x - camera_x, coins[i].y - camera_y);
+        draw_frame_at(sprite_coin, coins[i].anim_frame, coins[i].x - camera_x, coins[i].y - camera_y);
     }
 
     const std::string score_line = "score: " + number_to_text(score);
@@ -201,7 +202,7 @@ void draw_play()
     draw_creatures();
     draw_scroll_arrows();
 
-    sprite_draw(62, 180, 10);
+    sprite_draw(sprite_clock, 180, 10);
     text_print(number_to_text(clock_minutes) + ":" + number_to_text(clock_seconds), 220, 16);
 
     for (int i = 0; i < score_popups.count(); ++i) {

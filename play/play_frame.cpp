@@ -6,13 +6,9 @@
 
 namespace {
 
-const int key_leave = 1;
-const int key_volume_up = 201;
-const int key_volume_down = 209;
-
 const float volume_step = 0.1f;
 
-bool pressed(int code)
+bool pressed(KeyCode code)
 {
     return key_state(code) != 0;
 }
@@ -97,7 +93,7 @@ void footsteps()
     if (footstep_timer > 0) {
         footstep_timer -= 1;
     } else {
-        sound_play(2, 0, static_cast<float>(static_cast<double>(sound_volume) * 0.4));
+        sound_play(sound_footsteps, 0, static_cast<float>(static_cast<double>(sound_volume) * 0.4));
         footstep_timer = 10;
     }
 }

@@ -15,8 +15,6 @@ const float spring_walk_vy = -5;
 const float spring_fall_vy = -5.5f;
 const float struck_vy = -5;
 const float popup_frames = 50;
-const int sound_coin = 1;
-const int sound_command = 3;
 
 // Subtracting from zero keeps a standing walker's 0 a plain 0 rather than -0,
 // so the state dump never shows a signed zero.

@@ -40,9 +40,9 @@ void draw_make_page()
     text_print("Level:", 12, 60);
     text_print("Width:", 98, 60);
     text_print("Height:", 204, 60);
-    sprite_draw(59, 32, 72);
-    sprite_draw(59, 128, 72);
-    sprite_draw(59, 224, 72);
+    sprite_draw(sprite_value_box, 32, 72);
+    sprite_draw(sprite_value_box, 128, 72);
+    sprite_draw(sprite_value_box, 224, 72);
     number_print(custom_slot, 42, 112);
     number_print(editor_width, 136, 112);
     number_print(editor_height, 232, 112);
@@ -52,7 +52,7 @@ void draw_play_page()
 {
     text_print("Play a level you made", 60, 10);
     text_print("Level:", 98, 60);
-    sprite_draw(59, 128, 72);
+    sprite_draw(sprite_value_box, 128, 72);
     number_print(custom_slot, 136, 112);
 }
 
@@ -65,8 +65,8 @@ void draw_setup()
     } else if (setup_tab == 1) {
         draw_play_page();
     }
-    sprite_draw(56, 288, 208);
-    sprite_draw(55, 0, 208);
+    sprite_draw(sprite_ok_button, 288, 208);
+    sprite_draw(sprite_back_button, 0, 208);
     rect_fill(64, 176, 64, 32, 0);
     text_print("MAKE", 80, 184);
     rect_fill(192, 176, 64, 32, 0);
@@ -77,8 +77,8 @@ void draw_setup()
 // cells under the pointer that do not exist: bring them into its range.
 void fit_editor_camera()
 {
-    const float max_x = tile_size * editor_width - 320;
-    const float max_y = tile_size * editor_height - 240;
+    const float max_x = tile_size * editor_width - screen_width;
+    const float max_y = tile_size * editor_height - screen_height;
     if (editor_camera_x > max_x) {
         editor_camera_x = max_x;
     }
@@ -116,13 +116,13 @@ void custom_setup_screen()
         if (setup_tab == 0) {
             array_dim(editor_grid, to_int(editor_width), to_int(editor_height));
             fit_editor_camera();
-            game_mode = 8;
+            game_mode = mode_editor;
         } else if (setup_tab == 1) {
-            game_mode = 0;
+            game_mode = mode_level_load;
         }
     }
     if (box_fires(0, 208, 32, 32)) {
-        game_mode = -3;
+        game_mode = mode_menu_entry;
     }
     release_click_latch();
     selected_tool = 0;

@@ -9,13 +9,14 @@
 namespace {
 
 // Belt end pieces are drawn by slot: the tool table names only the middle.
-constexpr int belt_right_end_slot = 42;
-constexpr int belt_left_end_slot = 43;
+constexpr int belt_right_end_slot = sprite_belt_right_end;
+constexpr int belt_left_end_slot = sprite_belt_left_end;
 constexpr float preview_frames = 30;
 // Tools as the grid holds them, for comparing cells.
 constexpr float empty_cell = tool_eraser;
 constexpr float ground_cell = tool_ground;
 constexpr float belt_cell = tool_belt;
+constexpr float unselectable_tool = tool_unselectable;
 
 int tool_slot(int tool)
 {
@@ -38,7 +39,7 @@ int grid_rows()
 // are read once per frame and the cells through their column: a column's
 // rows lie side by side, and its neighbours are there only inside the grid.
 struct ColumnView {
-    int slots[16];
+    int slots[tool_count];
     const float* left = nullptr;
     const float* here = nullptr;
     const float* right = nullptr;
@@ -83,7 +84,7 @@ void draw_cell(const ColumnView& view, int r, int tool, int x, int y)
         draw_belt(view, r, x, y);
         break;
     default:
-        if (tool >= 0 && tool <= 15) {
+        if (tool >= 0 && tool < tool_count) {
             sprite_draw(slots[tool], x, y);
         }
         break;
@@ -99,7 +100,7 @@ void draw_cells()
         return;
     }
     ColumnView view;
-    for (int tool = 0; tool < 16; tool++) {
+    for (int tool = 0; tool < tool_count; tool++) {
         view.slots[tool] = tool_slot(tool);
     }
     std::vector<int> row_y(static_cast<size_t>(rows));
@@ -146,26 +147,26 @@ void start_preview()
     tool_preview_flag = 1;
 }
 
-// The cycle skips tool 2 both ways; at either end a press still counts as a
+// The cycle skips the unselectable tool both ways; at either end a press still counts as a
 // change, so the player sees the preview and knows the end is reached.
 void read_tool_keys()
 {
-    if (key_state(54) == 1 && tool_key_latch == 0) {
+    if (key_state(key_next_tool) == 1 && tool_key_latch == 0) {
         if (selected_tool < last_tool) {
             selected_tool += 1;
         }
-        // Tool 2 has no character in a level file: step over it.
-        if (selected_tool == 2) {
-            selected_tool = 3;
+        // That tool has no character in a level file: step over it.
+        if (selected_tool == unselectable_tool) {
+            selected_tool = tool_unselectable + 1;
         }
         start_preview();
     }
-    if (key_state(42) == 1 && tool_key_latch == 0) {
+    if (key_state(key_previous_tool) == 1 && tool_key_latch == 0) {
         if (selected_tool > 0) {
             selected_tool -= 1;
         }
-        if (selected_tool == 2) {
-            selected_tool = 1;
+        if (selected_tool == unselectable_tool) {
+            selected_tool = tool_unselectable - 1;
         }
         start_preview();
     }
@@ -175,7 +176,7 @@ void draw_tool_preview()
 {
     rect_fill(0, 0, 40, 40, 0);
     const int tool = to_int(selected_tool);
-    if (tool < 0 || tool > 15) {
+    if (tool < 0 || tool >= tool_count) {
         return;
     }
     switch (tool) {
@@ -227,8 +228,8 @@ void run_editor()
     draw_cells();
     draw_grid_lines();
     // Leaving does not cut the frame short: a save held with it still runs.
-    if (key_state(1) == 1) {
-        game_mode = 7;
+    if (key_state(key_leave) == 1) {
+        game_mode = mode_custom_setup;
     }
     if (tool_preview_flag == 0) {
         read_tool_keys();
@@ -239,13 +240,13 @@ void run_editor()
     release_click_latch();
     // Right and left together cancel, except at the right limit.
     scroll_with_stick(editor_camera_x, editor_camera_y, editor_width, editor_height);
-    if (key_state(54) != 1 && key_state(42) != 1) {
+    if (key_state(key_next_tool) != 1 && key_state(key_previous_tool) != 1) {
         tool_key_latch = 0;
     }
     count_down_preview();
     // Held, the save writes the whole file again every frame; a tool key
     // just pressed holds it back.
-    if (key_state(15) == 1 && tool_key_latch == 0) {
+    if (key_state(key_save) == 1 && tool_key_latch == 0) {
         save_level();
     }
 }

@@ -7,9 +7,9 @@
 
 void main_menu_screen()
 {
-    sprite_draw(50, 32, 160);
-    sprite_draw(61, 128, 160);
-    sprite_draw(51, 224, 160);
+    sprite_draw(sprite_play_button, 32, 160);
+    sprite_draw(sprite_editor_button, 128, 160);
+    sprite_draw(sprite_quit_button, 224, 160);
 
     // Any press latches here, hit or miss: a press that starts beside the
     // buttons cannot slide onto one and fire.
@@ -17,10 +17,10 @@ void main_menu_screen()
         click_latch = 1;
         if (press_inside(32, 160, 64, 64)) {
             custom_mode = 0;
-            game_mode = -1;
+            game_mode = mode_level_select;
         } else if (press_inside(128, 160, 64, 64)) {
             custom_mode = 1;
-            game_mode = 6;
+            game_mode = mode_editor_entry;
         } else if (press_inside(224, 160, 64, 64)) {
             quit_requested = 1;
         }
@@ -37,11 +37,11 @@ void level_select_screen()
     for (int r = 1; r <= 3; ++r) {
         for (int y = 100; y <= 150; y += 50) {
             const int x = 60 * r + 20;
-            sprite_draw(52, x, y);
+            sprite_draw(sprite_level_button, x, y);
             if (press_inside(x, y, 40, 40) && click_latch == 0) {
                 level_number = static_cast<float>(y == 100 ? r : r + 3);
                 click_latch = 1;
-                game_mode = 0;
+                game_mode = mode_level_load;
             }
         }
     }
@@ -53,9 +53,9 @@ void level_select_screen()
         text_print(label, static_cast<float>(60 * column + 28), static_cast<float>(y));
     }
 
-    sprite_draw(55, 0, 208);
+    sprite_draw(sprite_back_button, 0, 208);
     if (press_inside(0, 208, 32, 32) && click_latch == 0) {
-        game_mode = -3;
+        game_mode = mode_menu_entry;
         click_latch = 1;
     }
     release_click_latch();
@@ -71,9 +71,9 @@ void score_screen()
     rect_fill(66, 66, 188, 108, 255);
     text_print(text, text_x, 116);
 
-    sprite_draw(56, 144, 176);
+    sprite_draw(sprite_ok_button, 144, 176);
     if (press_inside(144, 176, 32, 32) && click_latch == 0) {
-        game_mode = custom_mode == 0 ? -1 : 6;
+        game_mode = custom_mode == 0 ? mode_level_select : mode_editor_entry;
         click_latch = 1;
     }
     release_click_latch();

@@ -19,7 +19,7 @@ void draw_tile_background()
 {
     for (int i = 0; i <= 10; ++i) {
         for (int j = 0; j <= 5; ++j) {
-            sprite_draw(53, 32 * i, 40 * j);
+            sprite_draw(sprite_background_tile, 32 * i, 40 * j);
         }
     }
 }
@@ -34,16 +34,16 @@ float half_text_width_offset(const std::string& text)
 void scroll_with_stick(float& camera_x, float& camera_y, float columns, float rows)
 {
     // The limits are multiples of the step, so the camera stops exactly on them.
-    if (key_state(205) == 1 && columns * tile_size - 320 > camera_x) {
+    if (key_state(key_stick_right) == 1 && columns * tile_size - screen_width > camera_x) {
         camera_x += 2;
     }
-    if (key_state(203) == 1 && camera_x > 0) {
+    if (key_state(key_stick_left) == 1 && camera_x > 0) {
         camera_x -= 2;
     }
-    if (key_state(208) == 1 && rows * tile_size - 240 > camera_y) {
+    if (key_state(key_stick_down) == 1 && rows * tile_size - screen_height > camera_y) {
         camera_y += 2;
     }
-    if (key_state(200) == 1 && camera_y > 0) {
+    if (key_state(key_stick_up) == 1 && camera_y > 0) {
         camera_y -= 2;
     }
 }

@@ -7,9 +7,6 @@
 #include <cstdint>
 #include <string>
 
-constexpr int screen_width = 320;
-constexpr int screen_height = 240;
-
 // ------------------------------------------------ implemented by each backend
 // (sdl/ for the window, headless/ for the runner; chosen at link time)
 

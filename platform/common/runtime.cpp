@@ -75,7 +75,7 @@ void screen_show()
 {
     backend_present(renderer_pixels());
     renderer_begin_frame();
-    if (quit_combo && key_state(1) != 0) {
+    if (quit_combo && key_state(key_leave) != 0) {
         program_quit();
     }
 }
@@ -103,8 +103,8 @@ int key_state(int key_code)
     if (backend_key(key_code) != 0) {
         return 1;
     }
-    // Code 1 is the two volume buttons held together.
-    if (key_code == 1 && backend_key(201) != 0 && backend_key(209) != 0) {
+    // Leaving is also the two volume buttons held together, on every backend.
+    if (key_code == key_leave && backend_key(key_volume_up) != 0 && backend_key(key_volume_down) != 0) {
         return 1;
     }
     return 0;

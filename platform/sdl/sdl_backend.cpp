@@ -243,25 +243,26 @@ MouseState backend_mouse()
 int backend_key(int key_code)
 {
     switch (key_code) {
-    case 1:
-        return (key_down(SDLK_ESCAPE) || (backend_key(201) && backend_key(209))) ? 1 : 0;
-    case 15:
+    case key_leave:
+        // The two volume keys together are handled above the backends.
+        return key_down(SDLK_ESCAPE) ? 1 : 0;
+    case key_save:
         return any_key_down({ SDLK_TAB, SDLK_s }) ? 1 : 0;
-    case 42:
+    case key_previous_tool:
         return any_key_down({ SDLK_LSHIFT, SDLK_q }) ? 1 : 0;
-    case 54:
+    case key_next_tool:
         return any_key_down({ SDLK_RSHIFT, SDLK_e }) ? 1 : 0;
-    case 200:
+    case key_stick_up:
         return key_down(SDLK_UP) ? 1 : 0;
-    case 201:
+    case key_volume_up:
         return any_key_down({ SDLK_PAGEUP, SDLK_PLUS, SDLK_EQUALS, SDLK_KP_PLUS }) ? 1 : 0;
-    case 203:
+    case key_stick_left:
         return key_down(SDLK_LEFT) ? 1 : 0;
-    case 205:
+    case key_stick_right:
         return key_down(SDLK_RIGHT) ? 1 : 0;
-    case 208:
+    case key_stick_down:
         return key_down(SDLK_DOWN) ? 1 : 0;
-    case 209:
+    case key_volume_down:
         return any_key_down({ SDLK_PAGEDOWN, SDLK_MINUS, SDLK_KP_MINUS }) ? 1 : 0;
     default:
         return 0;

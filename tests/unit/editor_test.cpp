@@ -18,9 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int key_leave = 1, key_save = 15, key_prev = 42, key_next = 54;
-constexpr int key_up = 200, key_left = 203, key_right = 205, key_down = 208;
-
 const float tool_slots[16] = { 58, 2, 10, 11, 12, 13, 14, 20, 40, 30, 60, 21, 23, 31, 41, 44 };
 
 class Editor : public ::testing::Test {
@@ -76,15 +73,15 @@ struct ToolCase {
 TEST_F(Editor, ToolKeysStepThroughTheCycleSkippingTwo)
 {
     const ToolCase cases[] = {
-        { 0, key_next, 1 },
-        { 1, key_next, 3 },
-        { 3, key_next, 4 },
-        { 14, key_next, 15 },
-        { 15, key_next, 15 }, // the end still counts as a change
-        { 3, key_prev, 1 },
-        { 1, key_prev, 0 },
-        { 15, key_prev, 14 },
-        { 0, key_prev, 0 },
+        { 0, key_next_tool, 1 },
+        { 1, key_next_tool, 3 },
+        { 3, key_next_tool, 4 },
+        { 14, key_next_tool, 15 },
+        { 15, key_next_tool, 15 }, // the end still counts as a change
+        { 3, key_previous_tool, 1 },
+        { 1, key_previous_tool, 0 },
+        { 15, key_previous_tool, 14 },
+        { 0, key_previous_tool, 0 },
     };
     for (const ToolCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << " key " << c.key);
@@ -115,14 +112,14 @@ TEST_F(Editor, WholeCycleBothWays)
 {
     std::vector<float> seen;
     for (int i = 0; i < 15; i++) {
-        tap(key_next);
+        tap(key_next_tool);
         seen.push_back(selected_tool);
     }
     const std::vector<float> forward = { 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 15 };
     EXPECT_EQ(seen, forward);
     seen.clear();
     for (int i = 0; i < 15; i++) {
-        tap(key_prev);
+        tap(key_previous_tool);
         seen.push_back(selected_tool);
     }
     const std::vector<float> backward = { 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 1, 0, 0 };
@@ -132,14 +129,14 @@ TEST_F(Editor, WholeCycleBothWays)
 TEST_F(Editor, BothToolKeysInOneFrameOnlyNextActs)
 {
     selected_tool = 5;
-    frame({ key_next, key_prev });
+    frame({ key_next_tool, key_previous_tool });
     EXPECT_EQ(selected_tool, 6);
 }
 
 TEST_F(Editor, HeldToolKeyChangesOnce)
 {
     for (int i = 0; i < 120; i++) {
-        frame({ key_next });
+        frame({ key_next_tool });
     }
     EXPECT_EQ(selected_tool, 1);
     EXPECT_EQ(tool_key_latch, 1);
@@ -164,16 +161,16 @@ TEST_F(Editor, PreviewShowsInTheThirtyFramesAfterTheChange)
 {
     // Frames counted from the change, frame 0. No image in the empty cell.
     palette_sprites.at(0) = 9;
-    frame_on_red({ key_next });
+    frame_on_red({ key_next_tool });
     EXPECT_FALSE(preview_drawn()) << "frame of the change";
     for (int n = 1; n <= 30; n++) {
         // A tool key pressed and released while the preview shows is ignored.
-        frame_on_red(n == 5 ? std::initializer_list<int> { key_next } : std::initializer_list<int> {});
+        frame_on_red(n == 5 ? std::initializer_list<int> { key_next_tool } : std::initializer_list<int> {});
         EXPECT_TRUE(preview_drawn()) << "frame " << n;
         EXPECT_EQ(selected_tool, 1) << "frame " << n;
     }
     EXPECT_EQ(tool_preview_flag, 0);
-    frame_on_red({ key_next });
+    frame_on_red({ key_next_tool });
     EXPECT_FALSE(preview_drawn()) << "frame 31";
     EXPECT_EQ(selected_tool, 3) << "tool keys read again from frame 31";
 }
@@ -182,8 +179,8 @@ TEST_F(Editor, ToolKeyHeldBlocksTheSave)
 {
     const fs::path file = custom_folder() / "custom1.txt";
     fs::remove(file);
-    frame({ key_next, key_save });
-    frame({ key_next, key_save });
+    frame({ key_next_tool, key_save });
+    frame({ key_next_tool, key_save });
     EXPECT_FALSE(fs::exists(file));
 }
 
@@ -216,7 +213,7 @@ TEST_F(Editor, ToolChangeAndPaintInOneFramePaintWithTheNewTool)
 {
     selected_tool = 1;
     set_pointer(0, 0, 1);
-    frame({ key_next });
+    frame({ key_next_tool });
     EXPECT_EQ(cell(0, 0), 3);
 }
 
@@ -263,11 +260,11 @@ TEST_F(Editor, PaintOutsideTheGridIsIgnored)
 TEST_F(Editor, SmallestGridDoesNotScroll)
 {
     for (int i = 0; i < 10; i++) {
-        frame({ key_right, key_down });
+        frame({ key_stick_right, key_stick_down });
     }
     EXPECT_EQ(editor_camera_x, 0);
     EXPECT_EQ(editor_camera_y, 0);
-    frame({ key_left, key_up });
+    frame({ key_stick_left, key_stick_up });
     EXPECT_EQ(editor_camera_x, 0);
     EXPECT_EQ(editor_camera_y, 0);
 }
@@ -276,18 +273,18 @@ TEST_F(Editor, ScrollsToTheGridEdgeAndNoFurther)
 {
     make_grid(20, 12);
     for (int i = 0; i < 39; i++) {
-        frame({ key_right });
+        frame({ key_stick_right });
     }
     EXPECT_EQ(editor_camera_x, 78);
-    frame({ key_right });
+    frame({ key_stick_right });
     EXPECT_EQ(editor_camera_x, 80);
     for (int i = 0; i < 10; i++) {
-        frame({ key_right });
+        frame({ key_stick_right });
     }
     EXPECT_EQ(editor_camera_x, 80);
     EXPECT_EQ(editor_camera_y, 0);
     for (int i = 0; i < 50; i++) {
-        frame({ key_left });
+        frame({ key_stick_left });
     }
     EXPECT_EQ(editor_camera_x, 0);
 }
@@ -295,20 +292,20 @@ TEST_F(Editor, ScrollsToTheGridEdgeAndNoFurther)
 TEST_F(Editor, OppositeKeysCancelExceptAtTheFarLimit)
 {
     make_grid(20, 15);
-    frame({ key_right, key_left, key_down, key_up });
+    frame({ key_stick_right, key_stick_left, key_stick_down, key_stick_up });
     EXPECT_EQ(editor_camera_x, 0);
     EXPECT_EQ(editor_camera_y, 0);
     editor_camera_x = 40;
     editor_camera_y = 30;
-    frame({ key_right, key_left, key_down, key_up });
+    frame({ key_stick_right, key_stick_left, key_stick_down, key_stick_up });
     EXPECT_EQ(editor_camera_x, 40);
     EXPECT_EQ(editor_camera_y, 30);
     editor_camera_x = 80;
     editor_camera_y = 60;
-    frame({ key_right, key_left, key_down, key_up });
+    frame({ key_stick_right, key_stick_left, key_stick_down, key_stick_up });
     EXPECT_EQ(editor_camera_x, 78);
     EXPECT_EQ(editor_camera_y, 58);
-    frame({ key_right, key_left, key_down, key_up });
+    frame({ key_stick_right, key_stick_left, key_stick_down, key_stick_up });
     EXPECT_EQ(editor_camera_x, 78);
     EXPECT_EQ(editor_camera_y, 58);
 }
@@ -320,7 +317,7 @@ TEST_F(Editor, LeaveKeepsTheFrameGoing)
     selected_tool = 3;
     set_pointer(30, 30, 1);
     make_grid(20, 12);
-    frame({ key_leave, key_right });
+    frame({ key_leave, key_stick_right });
     EXPECT_EQ(game_mode, 7);
     EXPECT_EQ(cell(1, 1), 3);
     EXPECT_EQ(editor_camera_x, 2);
@@ -427,7 +424,7 @@ TEST_F(Editor, DoorCoinAndPreviewPositions)
     EXPECT_EQ(pixel(125, 125), rgb565(green)) << "coin frame 0 in the grid";
 
     selected_tool = 8;
-    frame({ key_next }); // to the coin; the preview shows from the next frame
+    frame({ key_next_tool }); // to the coin; the preview shows from the next frame
     draw_frame();
     EXPECT_EQ(pixel(15, 15), rgb565(red)) << "coin frame 1 in the preview";
     EXPECT_EQ(pixel(5, 5), 0);

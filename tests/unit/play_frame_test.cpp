@@ -68,7 +68,7 @@ TEST(PlayFrame, MusicVolumeIsAppliedEveryFrame)
     update_play();
     EXPECT_EQ(traced_values("music_volume_set"), (std::vector<float> { 0.5f }));
     // A volume key applies the new value in the frame of the press.
-    tap_key(209);
+    tap_key(key_volume_down);
     EXPECT_EQ(traced_values("music_volume_set"), (std::vector<float> { 0.5f - 0.1f }));
     headless_keep_trace(false);
 }
@@ -139,7 +139,7 @@ TEST(PlayFrame, NothingButScrollingAndVolumesBeforeTheStart)
     ScorePopup popup;
     popup.timer = 7;
     score_popups.append(popup);
-    headless_set_keys({ 205, 208, 1, 201, 209 });
+    headless_set_keys({ key_stick_right, key_stick_down, key_leave, key_volume_up, key_volume_down });
     run_frames(100);
     EXPECT_EQ(clock_ticks, 30);
     EXPECT_EQ(clock_seconds, 0);
@@ -191,31 +191,31 @@ TEST(PlayFrame, VolumeKeysStepOncePerPress)
     start_empty_level(16, 12);
     level_started = 0;
     for (int i = 0; i < 10; ++i) {
-        tap_key(209);
+        tap_key(key_volume_down);
     }
     // Ten single-precision steps of 0.1 from 1 end a hair below 0.
     EXPECT_EQ(sound_volume, std::ldexp(-1.25f, -24));
     EXPECT_EQ(music_volume, std::ldexp(-1.25f, -24));
-    tap_key(209);
+    tap_key(key_volume_down);
     EXPECT_EQ(sound_volume, std::ldexp(-1.25f, -24));
     for (int i = 0; i < 10; ++i) {
-        tap_key(201);
+        tap_key(key_volume_up);
     }
     EXPECT_EQ(sound_volume, 1);
     EXPECT_EQ(music_volume, 1);
 
     // Held, a key moves the volumes once; with both held, up wins.
-    headless_set_keys({ 209 });
+    headless_set_keys({ key_volume_down });
     run_frames(5);
     EXPECT_EQ(sound_volume, 1 - 0.1f);
     EXPECT_EQ(volume_key_latch, 1);
-    headless_set_keys({ 201, 209 });
+    headless_set_keys({ key_volume_up, key_volume_down });
     run_frames(5);
     EXPECT_EQ(sound_volume, 1 - 0.1f) << "no new press while a key stays down";
     headless_set_keys({});
     update_play();
     EXPECT_EQ(volume_key_latch, 0);
-    headless_set_keys({ 201, 209 });
+    headless_set_keys({ key_volume_up, key_volume_down });
     update_play();
     EXPECT_EQ(sound_volume, 1 - 0.1f + 0.1f);
     EXPECT_EQ(music_volume, sound_volume);
@@ -234,15 +234,15 @@ TEST(PlayFrame, ScrollingStopsExactlyOnTheLevelsEdges)
         float camera_y;
     };
     const std::vector<Case> cases = {
-        { 17, 12, { 205 }, 100, 0, 0, 20, 0 },
-        { 16, 12, { 205 }, 100, 0, 0, 0, 0 },
-        { 10, 5, { 205, 208 }, 100, 0, 0, 0, 0 },
-        { 17, 13, { 205, 208 }, 5, 0, 0, 10, 10 },
-        { 16, 13, { 208 }, 100, 0, 0, 0, 20 },
-        { 40, 30, { 203, 200 }, 100, 60, 40, 0, 0 },
-        { 40, 30, { 205, 203 }, 7, 10, 0, 10, 0 },
-        { 40, 30, { 205 }, 1000, 0, 0, 480, 0 },
-        { 40, 30, { 208 }, 1000, 0, 0, 0, 360 },
+        { 17, 12, { key_stick_right }, 100, 0, 0, 20, 0 },
+        { 16, 12, { key_stick_right }, 100, 0, 0, 0, 0 },
+        { 10, 5, { key_stick_right, key_stick_down }, 100, 0, 0, 0, 0 },
+        { 17, 13, { key_stick_right, key_stick_down }, 5, 0, 0, 10, 10 },
+        { 16, 13, { key_stick_down }, 100, 0, 0, 0, 20 },
+        { 40, 30, { key_stick_left, key_stick_up }, 100, 60, 40, 0, 0 },
+        { 40, 30, { key_stick_right, key_stick_left }, 7, 10, 0, 10, 0 },
+        { 40, 30, { key_stick_right }, 1000, 0, 0, 480, 0 },
+        { 40, 30, { key_stick_down }, 1000, 0, 0, 0, 360 },
     };
     for (const Case& c : cases) {
         start_empty_level(c.width, c.height);
@@ -309,7 +309,7 @@ TEST(PlayFrame, PressOutsideASmallGridFindsNoSwitch)
     // pixels: the right edge of the screen shows column 16, past the grid.
     start_empty_level(16, 12);
     level_width = 16.9f;
-    headless_set_keys({ 205 });
+    headless_set_keys({ key_stick_right });
     run_frames(20);
     headless_set_keys({});
     EXPECT_EQ(camera_x, 18);
@@ -403,12 +403,13 @@ TEST(PlayFrame, EndTestsInOrder)
         { "some walkers still out", 3, 2, 4, 0, 0, {}, 1, 0, 500 },
         { "no walkers left: lost", 0, 2, 4, 0, 0, {}, 0, 1, 500 },
         { "none saved and none left: lost", 0, 0, 4, 0, 0, {}, 0, 1, 500 },
-        { "leave a built-in level", 2, 0, 4, 0, 0, { 201, 209 }, -1, 0, 500 },
-        { "leave a custom level", 2, 0, 4, 0, 1, { 201, 209 }, 6, 0, 500 },
-        { "leave in the frame of a win", 1, 1, 1, 10, 0, { 201, 209 }, -1, 1, 610 },
-        { "leave in the frame of a custom win", 1, 1, 1, 10, 1, { 201, 209 }, 6, 1, 610 },
-        { "leave in the frame of a loss", 0, 0, 1, 10, 1, { 201, 209 }, 6, 1, 500 },
-        { "one volume key is no leave", 2, 0, 4, 0, 0, { 201 }, 1, 0, 500 },
+        { "leave a built-in level", 2, 0, 4, 0, 0, { key_volume_up, key_volume_down }, -1, 0, 500 },
+        { "leave a custom level", 2, 0, 4, 0, 1, { key_volume_up, key_volume_down }, 6, 0, 500 },
+        { "leave in the frame of a win", 1, 1, 1, 10, 0, { key_volume_up, key_volume_down }, -1, 1, 610 },
+        { "leave in the frame of a custom win", 1, 1, 1, 10, 1, { key_volume_up, key_volume_down }, 6, 1,
+            610 },
+        { "leave in the frame of a loss", 0, 0, 1, 10, 1, { key_volume_up, key_volume_down }, 6, 1, 500 },
+        { "one volume key is no leave", 2, 0, 4, 0, 0, { key_volume_up }, 1, 0, 500 },
     };
     for (const Case& c : cases) {
         start_empty_level(16, 12);

@@ -235,7 +235,7 @@ int main(int argc, char** argv)
     open_editor(level_size_limit, level_size_limit, true);
     report("editor 1022 x 1022, every cell painted", time_passes(400 / scale));
     custom_slot = 4;
-    headless_set_keys({ 15 });
+    headless_set_keys({ key_save });
     report("editor 1022 x 1022, painted, saving every pass", time_passes(quick ? 2 : 10));
     headless_set_keys({});
 
