@@ -11,7 +11,7 @@
 
 // The scalars: (name, start value).
 #define GAME_SCALARS(X)                                                                                      \
-    X(game_mode, -3)                                                                                         \
+    X(game_mode, mode_menu_entry)                                                                            \
     X(quit_requested, 0)                                                                                     \
     X(custom_mode, 0)                                                                                        \
     X(level_number, 1)                                                                                       \
