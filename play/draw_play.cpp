@@ -1,8 +1,8 @@
 // The play screen, drawn over the level background every frame.
+#include "core/belt_pieces.h"
 #include "core/game.h"
 #include "core/state.h"
-#include "play/belt_pieces.h"
-#include "screens/screen_common.h"
+#include "play/play.h"
 
 #include <string>
 
@@ -179,10 +179,13 @@ void draw_scroll_arrows()
 
 void draw_start_box()
 {
-    rect_fill(96, 88, 128, 64, 0);
+    rect_fill(start_box.x, start_box.y, start_box.w, start_box.h, 0);
+    // Centred on the box, which is centred on the screen.
     const std::string text = "Ready?";
     const float height = static_cast<float>(font_char_size().height);
-    text_print(text, half_text_width_offset(text) + 160, height * -0.5f + 120);
+    const int centre_x = start_box.x + start_box.w / 2;
+    const int centre_y = start_box.y + start_box.h / 2;
+    text_print(text, half_text_width_offset(text) + centre_x, height * -0.5f + centre_y);
 }
 
 } // namespace

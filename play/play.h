@@ -1,6 +1,11 @@
 // The steps of one play frame and the cell queries they ask.
 #pragma once
 
+#include "core/ui.h"
+
+// The "Ready?" box, drawn until a press inside it starts the level.
+constexpr Box start_box { 96, 88, 128, 64 };
+
 // Cell queries: 1 when the cell next to the point (level pixels) holds one of
 // the query's codes, else 0. A column outside the grid holds nothing.
 float solid_beside(float x, float y, float dir);

@@ -2,7 +2,6 @@
 #include "core/game.h"
 #include "core/state.h"
 #include "play/play.h"
-#include "screens/screen_common.h"
 
 namespace {
 
@@ -43,10 +42,10 @@ void volume_keys()
     }
 }
 
-// The "Ready?" box, in screen pixels; no latch, the press acts at once.
-void start_box()
+// No latch: the press acts at once.
+void start_test()
 {
-    if (press_inside(96, 88, 128, 64)) {
+    if (press_inside(start_box)) {
         level_started = 1;
     }
 }
@@ -137,7 +136,7 @@ void update_play()
     music_volume_set(music_volume);
     scroll_with_stick(camera_x, camera_y, level_width, level_height);
     if (level_started == 0) {
-        start_box();
+        start_test();
         return;
     }
     belt_switch();

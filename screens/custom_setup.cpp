@@ -6,26 +6,52 @@
 
 namespace {
 
+constexpr Box make_tab { 64, 176, 64, 32 };
+constexpr Box play_tab { 192, 176, 64, 32 };
+constexpr Box setup_ok_button { 288, 208, 32, 32 };
+
+// The value boxes' columns: the MAKE page has the level slot, the width and
+// the height from left to right, the PLAY page its slot in the middle.
+constexpr int left_column = 32;
+constexpr int middle_column = 128;
+constexpr int right_column = 224;
+
+// A value box's image holds a raise box on top and a lower box 64 pixels
+// below it.
+Box raise_box(int column)
+{
+    return Box { column, 72, 32, 32 };
+}
+
+Box lower_box(int column)
+{
+    return Box { column, 136, 32, 32 };
+}
+
+void draw_value_box(int column)
+{
+    draw_button(sprite_value_box, raise_box(column));
+}
+
 // A box acts on a fresh press only, and acting takes the latch, so one press
 // changes at most one thing however long it is held.
-bool box_fires(int x, int y, int w, int h)
+bool box_fires(const Box& box)
 {
-    if (click_latch != 0 || !press_inside(x, y, w, h)) {
+    if (click_latch != 0 || !press_inside(box)) {
         return false;
     }
     click_latch = 1;
     return true;
 }
 
-// A value box pair: the raise box on top, the lower box 64 pixels below.
 // A press at a limit still takes the latch, so sliding on to the other box
 // while held does nothing.
-void stepper(int x, float& value, float lowest, float highest)
+void stepper(int column, float& value, float lowest, float highest)
 {
-    if (box_fires(x, 72, 32, 32) && value < highest) {
+    if (box_fires(raise_box(column)) && value < highest) {
         value += 1;
     }
-    if (box_fires(x, 136, 32, 32) && value > lowest) {
+    if (box_fires(lower_box(column)) && value > lowest) {
         value -= 1;
     }
 }
@@ -40,20 +66,20 @@ void draw_make_page()
     text_print("Level:", 12, 60);
     text_print("Width:", 98, 60);
     text_print("Height:", 204, 60);
-    sprite_draw(sprite_value_box, 32, 72);
-    sprite_draw(sprite_value_box, 128, 72);
-    sprite_draw(sprite_value_box, 224, 72);
-    number_print(custom_slot, 42, 112);
-    number_print(editor_width, 136, 112);
-    number_print(editor_height, 232, 112);
+    draw_value_box(left_column);
+    draw_value_box(middle_column);
+    draw_value_box(right_column);
+    number_print(custom_slot, left_column + 10, 112);
+    number_print(editor_width, middle_column + 8, 112);
+    number_print(editor_height, right_column + 8, 112);
 }
 
 void draw_play_page()
 {
     text_print("Play a level you made", 60, 10);
     text_print("Level:", 98, 60);
-    sprite_draw(sprite_value_box, 128, 72);
-    number_print(custom_slot, 136, 112);
+    draw_value_box(middle_column);
+    number_print(custom_slot, middle_column + 8, 112);
 }
 
 void draw_setup()
@@ -65,12 +91,12 @@ void draw_setup()
     } else if (setup_tab == 1) {
         draw_play_page();
     }
-    sprite_draw(sprite_ok_button, 288, 208);
-    sprite_draw(sprite_back_button, 0, 208);
-    rect_fill(64, 176, 64, 32, 0);
-    text_print("MAKE", 80, 184);
-    rect_fill(192, 176, 64, 32, 0);
-    text_print("PLAY", 204, 184);
+    draw_button(sprite_ok_button, setup_ok_button);
+    draw_button(sprite_back_button, back_button);
+    rect_fill(make_tab.x, make_tab.y, make_tab.w, make_tab.h, 0);
+    text_print("MAKE", static_cast<float>(make_tab.x + 16), static_cast<float>(make_tab.y + 8));
+    rect_fill(play_tab.x, play_tab.y, play_tab.w, play_tab.h, 0);
+    text_print("PLAY", static_cast<float>(play_tab.x + 12), static_cast<float>(play_tab.y + 8));
 }
 
 // Offsets scrolled on a larger grid would show the new one shifted and put
@@ -99,20 +125,20 @@ void custom_setup_screen()
 {
     draw_setup();
 
-    if (box_fires(64, 176, 64, 32)) {
+    if (box_fires(make_tab)) {
         setup_tab = 0;
     }
-    if (box_fires(192, 176, 64, 32)) {
+    if (box_fires(play_tab)) {
         setup_tab = 1;
     }
     if (setup_tab == 0) {
-        stepper(32, custom_slot, 1, 6);
-        stepper(128, editor_width, 16, size_limit);
-        stepper(224, editor_height, 12, size_limit);
+        stepper(left_column, custom_slot, 1, 6);
+        stepper(middle_column, editor_width, 16, size_limit);
+        stepper(right_column, editor_height, 12, size_limit);
     } else if (setup_tab == 1) {
-        stepper(128, custom_slot, 0, 6);
+        stepper(middle_column, custom_slot, 0, 6);
     }
-    if (box_fires(288, 208, 32, 32)) {
+    if (box_fires(setup_ok_button)) {
         if (setup_tab == 0) {
             array_dim(editor_grid, to_int(editor_width), to_int(editor_height));
             fit_editor_camera();
@@ -121,7 +147,7 @@ void custom_setup_screen()
             game_mode = mode_level_load;
         }
     }
-    if (box_fires(0, 208, 32, 32)) {
+    if (box_fires(back_button)) {
         game_mode = mode_menu_entry;
     }
     release_click_latch();

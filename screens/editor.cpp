@@ -1,8 +1,8 @@
 // The grid editor that paints and saves custom levels.
+#include "core/belt_pieces.h"
 #include "core/game.h"
 #include "core/state.h"
-#include "play/belt_pieces.h"
-#include "screens/screen_common.h"
+#include "core/ui.h"
 
 #include <vector>
 

@@ -5,23 +5,39 @@
 
 #include <string>
 
+namespace {
+
+constexpr Box play_button { 32, 160, 64, 64 };
+constexpr Box editor_button { 128, 160, 64, 64 };
+constexpr Box quit_button { 224, 160, 64, 64 };
+constexpr Box score_ok_button { 144, 176, 32, 32 };
+
+// Levels 1 to 3 on the upper row, 4 to 6 below them.
+Box level_button(int level)
+{
+    const int column = level <= 3 ? level : level - 3;
+    return Box { 60 * column + 20, level <= 3 ? 100 : 150, 40, 40 };
+}
+
+} // namespace
+
 void main_menu_screen()
 {
-    sprite_draw(sprite_play_button, 32, 160);
-    sprite_draw(sprite_editor_button, 128, 160);
-    sprite_draw(sprite_quit_button, 224, 160);
+    draw_button(sprite_play_button, play_button);
+    draw_button(sprite_editor_button, editor_button);
+    draw_button(sprite_quit_button, quit_button);
 
     // Any press latches here, hit or miss: a press that starts beside the
     // buttons cannot slide onto one and fire.
     if (mouse_button1 != 0 && click_latch == 0) {
         click_latch = 1;
-        if (press_inside(32, 160, 64, 64)) {
+        if (press_inside(play_button)) {
             custom_mode = 0;
             game_mode = mode_level_select;
-        } else if (press_inside(128, 160, 64, 64)) {
+        } else if (press_inside(editor_button)) {
             custom_mode = 1;
             game_mode = mode_editor_entry;
-        } else if (press_inside(224, 160, 64, 64)) {
+        } else if (press_inside(quit_button)) {
             quit_requested = 1;
         }
     }
@@ -34,27 +50,27 @@ void level_select_screen()
 
     // Each button is tested right after it is drawn, so the order is levels
     // 1, 4, 2, 5, 3, 6; the latch set by a hit keeps the later ones quiet.
-    for (int r = 1; r <= 3; ++r) {
-        for (int y = 100; y <= 150; y += 50) {
-            const int x = 60 * r + 20;
-            sprite_draw(sprite_level_button, x, y);
-            if (press_inside(x, y, 40, 40) && click_latch == 0) {
-                level_number = static_cast<float>(y == 100 ? r : r + 3);
+    for (int column = 1; column <= 3; ++column) {
+        for (const int level : { column, column + 3 }) {
+            const Box button = level_button(level);
+            draw_button(sprite_level_button, button);
+            if (press_inside(button) && click_latch == 0) {
+                level_number = static_cast<float>(level);
                 click_latch = 1;
                 game_mode = mode_level_load;
             }
         }
     }
 
-    for (int n = 1; n <= 6; ++n) {
-        const std::string label = number_to_text(world_number) + "-" + number_to_text(static_cast<float>(n));
-        const int column = n <= 3 ? n : n - 3;
-        const int y = n <= 3 ? 112 : 162;
-        text_print(label, static_cast<float>(60 * column + 28), static_cast<float>(y));
+    for (int level = 1; level <= 6; ++level) {
+        const std::string label
+            = number_to_text(world_number) + "-" + number_to_text(static_cast<float>(level));
+        const Box button = level_button(level);
+        text_print(label, static_cast<float>(button.x + 8), static_cast<float>(button.y + 12));
     }
 
-    sprite_draw(sprite_back_button, 0, 208);
-    if (press_inside(0, 208, 32, 32) && click_latch == 0) {
+    draw_button(sprite_back_button, back_button);
+    if (press_inside(back_button) && click_latch == 0) {
         game_mode = mode_menu_entry;
         click_latch = 1;
     }
@@ -71,8 +87,8 @@ void score_screen()
     rect_fill(66, 66, 188, 108, 255);
     text_print(text, text_x, 116);
 
-    sprite_draw(sprite_ok_button, 144, 176);
-    if (press_inside(144, 176, 32, 32) && click_latch == 0) {
+    draw_button(sprite_ok_button, score_ok_button);
+    if (press_inside(score_ok_button) && click_latch == 0) {
         game_mode = custom_mode == 0 ? mode_level_select : mode_editor_entry;
         click_latch = 1;
     }

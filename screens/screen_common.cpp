@@ -1,18 +1,11 @@
-// Helpers shared by the menu screens, the setup screen and the play drawing.
+// Helpers shared by the menu screens and the setup screen.
 #include "screens/screen_common.h"
 
 #include "core/state.h"
 
-bool press_inside(int x, int y, int w, int h)
+void draw_button(int slot, const Box& box)
 {
-    return mouse_button1 != 0 && box_collision(to_int(mouse_x), to_int(mouse_y), 1, 1, x, y, w, h) == 1;
-}
-
-void release_click_latch()
-{
-    if (mouse_button1 == 0) {
-        click_latch = 0;
-    }
+    sprite_draw(slot, box.x, box.y);
 }
 
 void draw_tile_background()
@@ -21,29 +14,5 @@ void draw_tile_background()
         for (int j = 0; j <= 5; ++j) {
             sprite_draw(sprite_background_tile, 32 * i, 40 * j);
         }
-    }
-}
-
-float half_text_width_offset(const std::string& text)
-{
-    const float length = static_cast<float>(string_length(text));
-    const float width = static_cast<float>(font_char_size().width);
-    return (length * width) * -0.5f;
-}
-
-void scroll_with_stick(float& camera_x, float& camera_y, float columns, float rows)
-{
-    // The limits are multiples of the step, so the camera stops exactly on them.
-    if (key_state(key_stick_right) == 1 && columns * tile_size - screen_width > camera_x) {
-        camera_x += 2;
-    }
-    if (key_state(key_stick_left) == 1 && camera_x > 0) {
-        camera_x -= 2;
-    }
-    if (key_state(key_stick_down) == 1 && rows * tile_size - screen_height > camera_y) {
-        camera_y += 2;
-    }
-    if (key_state(key_stick_up) == 1 && camera_y > 0) {
-        camera_y -= 2;
     }
 }
