@@ -1,4 +1,5 @@
 // Start-up and the mode loop: one pass per displayed frame.
+#include "core/cell_kinds.h"
 #include "core/game.h"
 #include "core/state.h"
 
@@ -62,12 +63,6 @@ const char* const sounds[sound_count] = {
     "music/movimento_pl.wav",
     "music/hihihi.wav",
 };
-
-// The sprite slot the editor draws for each tool.
-const SpriteSlot tool_images[tool_count] = { sprite_empty_cell, sprite_walker_air_right,
-    sprite_ground_covered, sprite_ground_top, sprite_toggle_block, sprite_toggle_slot, sprite_beam,
-    sprite_spikes, sprite_spring, sprite_coin, sprite_door, sprite_carrier_right, sprite_enemy_right,
-    sprite_hammer, sprite_belt_middle, sprite_belt_switch_right };
 
 void run_mode_pass()
 {
@@ -143,8 +138,9 @@ void game_start()
 
     array_dim(palette_sprites, tool_count);
     last_tool = tool_count - 1;
-    for (int tool = 0; tool < tool_count; ++tool) {
-        palette_sprites.at(tool) = static_cast<float>(tool_images[tool]);
+    // The sprite slot the editor draws for each tool.
+    for (const CellKind& kind : cell_kinds) {
+        palette_sprites.at(kind.tool) = static_cast<float>(kind.sprite);
     }
     music_volume = 1;
     sound_volume = 1;

@@ -2,6 +2,7 @@
 // taking a level down again.
 #include "core/level_file.h"
 
+#include "core/cell_kinds.h"
 #include "core/game.h"
 #include "core/state.h"
 
@@ -10,40 +11,11 @@
 
 namespace {
 
-struct CellCharacter {
-    char character;
-    float cell; // CellCode stored by the loader
-    float tool; // EditorTool the editor writes as this character
-};
-
-// The loader tries these in this order; a byte that matches none leaves its
-// cell empty. The space is last: it is what an empty editor cell writes, and
-// it reads back as empty because nothing matches it.
-const CellCharacter cell_characters[] = {
-    { '1', cell_ground, tool_ground },
-    { '=', cell_beam, tool_beam },
-    { 'P', cell_walker_start, tool_walker },
-    { '3', cell_toggle_block, tool_toggle_block },
-    { '4', cell_toggle_slot, tool_toggle_slot },
-    { '^', cell_spikes, tool_spikes },
-    { 'o', cell_coin_start, tool_coin },
-    { '-', cell_spring, tool_spring },
-    { 'D', cell_door, tool_door },
-    { 'M', cell_carrier_start, tool_carrier },
-    { 'G', cell_enemy_start, tool_enemy },
-    { 'H', cell_hammer_start, tool_hammer },
-    { '>', cell_belt, tool_belt },
-    { '#', cell_belt_switch, tool_belt_switch },
-    { ' ', cell_empty, tool_eraser },
-};
-constexpr int loader_characters = 14;
-
 // A game number compared with a code, exactly.
 bool holds(float value, int code)
 {
     return value == static_cast<float>(code);
 }
-constexpr int table_size = sizeof(cell_characters) / sizeof(cell_characters[0]);
 
 std::string level_file_name()
 {
@@ -111,18 +83,17 @@ void store_row(const std::string& line, int row)
     const int length = string_length(line);
     for (int column = 0; column < length; column++) {
         const char byte = line[static_cast<size_t>(column)];
-        for (int i = 0; i < loader_characters; i++) {
-            if (byte != cell_characters[i].character) {
-                continue;
-            }
-            tile_grid.at(column, row) = cell_characters[i].cell;
-            if (holds(cell_characters[i].cell, cell_walker_start)) {
-                walkers_alive += 1;
-            } else if (holds(cell_characters[i].cell, cell_toggle_block)) {
-                blocks_placed += 1;
-                blocks_total += 1;
-            }
-            break;
+        // A byte that names no kind leaves its cell empty.
+        const CellKind* kind = kind_of_character(byte);
+        if (kind == nullptr) {
+            continue;
+        }
+        tile_grid.at(column, row) = static_cast<float>(kind->cell);
+        if (kind->cell == cell_walker_start) {
+            walkers_alive += 1;
+        } else if (kind->cell == cell_toggle_block) {
+            blocks_placed += 1;
+            blocks_total += 1;
         }
     }
 }
@@ -186,20 +157,20 @@ void spawn_level_objects()
     });
 }
 
-// The character the editor writes for a tool: none for the unselectable
-// block, and a space for any value that names no tool, so that every row
-// keeps its width and reads back with its cells in their columns.
+// The character the editor writes for a tool: none for a tool without one,
+// and a space for any value that names no tool, so that every row keeps its
+// width and reads back with its cells in their columns.
 std::string tool_character(float tool)
 {
-    if (holds(tool, tool_unselectable)) {
+    const bool names_a_tool = tool >= 0 && tool < tool_count && tool == static_cast<float>(to_int(tool));
+    if (!names_a_tool) {
+        return " ";
+    }
+    const CellKind& kind = kind_of_tool(to_int(tool));
+    if (kind.character == no_character) {
         return "";
     }
-    for (int i = 0; i < table_size; i++) {
-        if (tool == cell_characters[i].tool) {
-            return std::string(1, cell_characters[i].character);
-        }
-    }
-    return " ";
+    return std::string(1, kind.character);
 }
 
 // A cell of the editor's grid, read as empty outside the grid: the editor

@@ -1,5 +1,6 @@
 // The play screen, drawn over the level background every frame.
 #include "core/belt_pieces.h"
+#include "core/cell_kinds.h"
 #include "core/game.h"
 #include "core/state.h"
 #include "play/play.h"
@@ -59,34 +60,29 @@ void draw_cells()
     for (int col = 0; col < columns; ++col) {
         const float* column = &tile_grid.at(col, 0);
         for (int row = 0; row < rows; ++row) {
-            const float code = column[row];
-            if (holds(code, cell_empty)) {
+            const CellKind* kind = kind_of_cell(column[row]);
+            if (kind == nullptr || !kind->drawn_from_grid) {
                 continue;
             }
             const float x = static_cast<float>(col) * tile_size - camera_x;
             const float y = static_cast<float>(row) * tile_size - camera_y;
-            if (holds(code, cell_ground)) {
+            switch (kind->cell) {
+            case cell_ground: {
                 const bool ground_above = row > 0 && holds(column[row - 1], cell_ground);
                 draw_at(ground_above ? sprite_ground_covered : sprite_ground_top, x, y);
-            } else if (holds(code, cell_toggle_block)) {
-                draw_at(sprite_toggle_block, x, y);
-            } else if (holds(code, cell_toggle_slot)) {
-                draw_at(sprite_toggle_slot, x, y);
-            } else if (holds(code, cell_beam)) {
-                draw_at(sprite_beam, x, y);
-            } else if (holds(code, cell_spikes)) {
-                draw_at(sprite_spikes, x, y);
-            } else if (holds(code, cell_spring)) {
-                draw_at(sprite_spring, x, y);
-            } else if (holds(code, cell_door)) {
-                // The door image is two cells tall and wide, standing on its
-                // cell's lower right.
-                draw_at(sprite_door, static_cast<float>(col) * tile_size - 20 - camera_x,
-                    static_cast<float>(row) * tile_size - 20 - camera_y);
-            } else if (holds(code, cell_belt)) {
+                break;
+            }
+            case cell_belt:
                 draw_belt(col, row, columns, x, y);
-            } else if (holds(code, cell_belt_switch)) {
+                break;
+            case cell_belt_switch:
                 draw_at(belt_direction == 1 ? sprite_belt_switch_right : sprite_belt_switch_left, x, y);
+                break;
+            default:
+                draw_at(kind->sprite,
+                    static_cast<float>(col) * tile_size + static_cast<float>(kind->offset_x) - camera_x,
+                    static_cast<float>(row) * tile_size + static_cast<float>(kind->offset_y) - camera_y);
+                break;
             }
         }
     }
@@ -147,18 +143,27 @@ void draw_walkers()
     }
 }
 
+// A creature's picture stands where its cell's does in the editor.
+void draw_creature(int slot, float frame, float x, float y, const CellKind& kind)
+{
+    draw_frame_at(slot, frame, x - camera_x + static_cast<float>(kind.offset_x),
+        y - camera_y + static_cast<float>(kind.offset_y));
+}
+
 void draw_creatures()
 {
+    const CellKind& carrier_kind = kind_of_tool(tool_carrier);
     for (int i = 0; i < carriers.count(); ++i) {
         const Carrier& carrier = carriers[i];
         const float frame = carrier.pause_timer == 0 ? carrier.anim_frame : 0;
-        draw_frame_at(carrier.next_dir == 1 ? sprite_carrier_right : sprite_carrier_left, frame,
-            carrier.x - camera_x - 4, carrier.y - camera_y - 7);
+        draw_creature(carrier.next_dir == 1 ? sprite_carrier_right : sprite_carrier_left, frame, carrier.x,
+            carrier.y, carrier_kind);
     }
+    const CellKind& enemy_kind = kind_of_tool(tool_enemy);
     for (int i = 0; i < enemies.count(); ++i) {
         const Enemy& enemy = enemies[i];
-        draw_frame_at(enemy.facing == 1 ? sprite_enemy_right : sprite_enemy_left, enemy.anim_frame,
-            enemy.x - camera_x - 4, enemy.y - camera_y - 9);
+        draw_creature(enemy.facing == 1 ? sprite_enemy_right : sprite_enemy_left, enemy.anim_frame, enemy.x,
+            enemy.y, enemy_kind);
     }
     for (int i = 0; i < hammers.count(); ++i) {
         draw_at(sprite_hammer, hammers[i].x - camera_x, hammers[i].y - camera_y);

@@ -1,5 +1,6 @@
 // The grid editor that paints and saves custom levels.
 #include "core/belt_pieces.h"
+#include "core/cell_kinds.h"
 #include "core/game.h"
 #include "core/state.h"
 #include "core/ui.h"
@@ -8,9 +9,6 @@
 
 namespace {
 
-// Belt end pieces are drawn by slot: the tool table names only the middle.
-constexpr int belt_right_end_slot = sprite_belt_right_end;
-constexpr int belt_left_end_slot = sprite_belt_left_end;
 constexpr float preview_frames = 30;
 // Tools as the grid holds them, for comparing cells.
 constexpr float empty_cell = tool_eraser;
@@ -49,30 +47,18 @@ void draw_belt(const ColumnView& view, int r, int x, int y)
 {
     const bool belt_left = view.left != nullptr && view.left[r] == belt_cell;
     const bool belt_right = view.right != nullptr && view.right[r] == belt_cell;
+    // The ends by their slots: the tool table names only the middle.
     draw_belt_pieces(
-        belt_left, belt_right, view.slots[tool_belt], belt_right_end_slot, belt_left_end_slot, x, y);
+        belt_left, belt_right, view.slots[tool_belt], sprite_belt_right_end, sprite_belt_left_end, x, y);
 }
 
 void draw_cell(const ColumnView& view, int r, int tool, int x, int y)
 {
     const int* slots = view.slots;
+    if (tool < 0 || tool >= tool_count) {
+        return;
+    }
     switch (tool) {
-    case tool_door:
-        // The door picture stands on its cell from one cell up and left.
-        sprite_draw(slots[tool], x - 20, y - 20);
-        break;
-    case tool_coin:
-        sprite_draw_frame(slots[tool], 0, x, y);
-        break;
-    case tool_walker:
-        sprite_draw(slots[tool], x - 3, y - 7);
-        break;
-    case tool_carrier:
-        sprite_draw_frame(slots[tool], 0, x - 4, y - 7);
-        break;
-    case tool_enemy:
-        sprite_draw_frame(slots[tool], 0, x - 4, y - 9);
-        break;
     case tool_ground:
         if (r > 0 && view.here[r - 1] == ground_cell) {
             sprite_draw(slots[tool_unselectable], x, y);
@@ -83,11 +69,15 @@ void draw_cell(const ColumnView& view, int r, int tool, int x, int y)
     case tool_belt:
         draw_belt(view, r, x, y);
         break;
-    default:
-        if (tool >= 0 && tool < tool_count) {
-            sprite_draw(slots[tool], x, y);
+    default: {
+        const CellKind& kind = kind_of_tool(tool);
+        if (kind.strip) {
+            sprite_draw_frame(slots[tool], 0, x + kind.offset_x, y + kind.offset_y);
+        } else {
+            sprite_draw(slots[tool], x + kind.offset_x, y + kind.offset_y);
         }
         break;
+    }
     }
 }
 

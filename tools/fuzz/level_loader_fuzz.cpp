@@ -1,6 +1,7 @@
 // Fuzz target: any bytes as a level file, loaded and cleared again, with the
 // loader's promises checked after each step. Built for libFuzzer by run.sh,
 // and linked to level_loader_replay.cpp for a bounded run in the test suite.
+#include "core/cell_kinds.h"
 #include "core/game.h"
 #include "core/level_file.h"
 #include "core/state.h"
@@ -66,14 +67,16 @@ int grid_cells()
     return static_cast<int>(tile_grid.cells.size());
 }
 
-// How many cells hold each code from 0 to 50, and how many hold anything
-// else (last entry); one pass, so that the widest grids stay quick.
+// How many cells hold each code from 0 to the highest cell code, and how
+// many hold anything else (last entry); one pass, so that the widest grids
+// stay quick.
 std::vector<int> code_counts()
 {
-    std::vector<int> counts(52, 0);
+    constexpr int highest = cell_kind_index::highest_cell;
+    std::vector<int> counts(highest + 2, 0);
     for (float cell : tile_grid.cells) {
-        const bool whole_code = cell >= 0 && cell <= 50 && cell == std::trunc(cell);
-        counts[whole_code ? static_cast<size_t>(cell) : 51]++;
+        const bool whole_code = cell >= 0 && cell <= highest && cell == std::trunc(cell);
+        counts[whole_code ? static_cast<size_t>(cell) : highest + 1]++;
     }
     return counts;
 }
@@ -107,10 +110,13 @@ void check_loaded_level()
     check(hammers.count() == counts[cell_hammer_start], "one hammer per H");
     check(blocks_placed == blocks_total, "every block placed");
     check(static_cast<float>(counts[cell_toggle_block]) == blocks_total, "one block per 3");
-    const int known[] = { 0, 1, 3, 4, 5, 20, 21, 22, 23, 24, 25, 40, 50 };
+    // Every kind a level file can name; the starts that leave the grid
+    // count nothing here, as checked above.
     int known_cells = 0;
-    for (int code : known) {
-        known_cells += counts[static_cast<size_t>(code)];
+    for (const CellKind& kind : cell_kinds) {
+        if (kind.character != no_character) {
+            known_cells += counts[static_cast<size_t>(kind.cell)];
+        }
     }
     check(known_cells == grid_cells(), "only codes a level may hold");
 }
