@@ -54,11 +54,12 @@ float size_value(const std::string& line)
     return value;
 }
 
-// Sizes past the bound (infinite ones too) could never be read back whole,
-// and could ask for more memory than the machine has.
+// Sizes past the bound (plus infinity too) could never be read back whole,
+// and could ask for more memory than the machine has. Minus infinity is a
+// size below 1 like any other, a level without cells.
 bool size_within_bound(float size)
 {
-    return std::isfinite(size) && to_int(size) <= level_size_limit;
+    return to_int(size) <= level_size_limit;
 }
 
 // One call of file_read_line returns at most this many bytes of a line.

@@ -29,3 +29,8 @@ std::vector<std::string> headless_take_trace();
 
 // A fatal error ends the process with status 3 and a quit with status 0, as
 // in the runner; tests of fatal paths use EXPECT_EXIT.
+
+// From now on a fatal error, after its message, ends the process with abort()
+// instead of status 3: a fuzzer keeps an input only when the process it ran
+// in dies of a signal.
+void headless_abort_on_fatal();

@@ -3,13 +3,14 @@
 #include "platform/common/internal.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/runner_config.h"
+#include "platform/sanitizers.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if ZORVINA_ADDRESS_SANITIZER
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -26,6 +27,7 @@ FILE* trace = nullptr;
 // other output is still written, and the exit status says so at the end.
 bool output_failed = false;
 const int output_failed_status = 4;
+bool abort_on_fatal = false;
 
 // In-process tests set the input directly instead of by script, and may
 // keep the trace in memory.
@@ -101,7 +103,7 @@ void close_trace()
     // Nothing of the process is needed past this point; ending without the
     // exit handlers also keeps a test's forked child from tidying up for its parent.
     std::fflush(nullptr);
-#if defined(__SANITIZE_ADDRESS__)
+#if ZORVINA_ADDRESS_SANITIZER
     // _exit skips the exit handlers, where the leak check would run: a run
     // under AddressSanitizer checks for leaks here, and fails if it finds one.
     __lsan_do_leak_check();
@@ -192,6 +194,10 @@ void backend_exit(int status)
     if (status == 3) {
         // For whoever reads the run's output; the dump holds the code too.
         std::fprintf(stderr, "zorvina-headless: ended by fatal error %d\n", runtime_error_code());
+        if (abort_on_fatal) {
+            std::fflush(nullptr);
+            std::abort();
+        }
     }
     finish(status == 3 ? "fatal" : "quit", status);
 }
@@ -209,6 +215,11 @@ void headless_open(const std::string& dir)
     opened = true;
     runtime_settings_set(RuntimeSettings {});
     runtime_start("", "Zorvina");
+}
+
+void headless_abort_on_fatal()
+{
+    abort_on_fatal = true;
 }
 
 void headless_set_pointer(int x, int y, int button1)

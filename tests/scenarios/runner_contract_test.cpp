@@ -556,6 +556,8 @@ TEST(RunnerContract, DumpSizesTheLevelGridAsTheLoadSizedIt)
         { "16\r\n-5\r\nPPP\r\n", 16, 0 },
         { "0\r\n5\r\nPPP\r\n", 0, 0 },
         { "-1\r\n5\r\n", 0, 0 },
+        { "16\r\n-1e39\r\nPPP\r\n", 16, 0 }, // minus infinity is below 1 too
+        { "-1e39\r\n5\r\nPPP\r\n", 0, 0 },
         { "", 0, 0 },
     };
     for (const auto& c : cases) {

@@ -2,6 +2,7 @@
 // drawing of the cells and saving.
 #include "core/game.h"
 #include "core/state.h"
+#include "platform/sanitizers.h"
 #include "setup_editor_support.h"
 
 #include <gtest/gtest.h>
@@ -554,7 +555,7 @@ TEST_F(Editor, LargestGridFrameFitsInOneSixtieth)
     }
     RecordProperty("largest_grid_frame_ms", std::to_string(best_ms));
     std::printf("largest grid (1022 x 1022) editor frame: %.2f ms\n", best_ms);
-#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
+#if defined(NDEBUG) && !ZORVINA_ADDRESS_SANITIZER
     EXPECT_LT(best_ms, 1000.0 / 60.0);
 #endif
 }

@@ -384,13 +384,38 @@ TEST_F(LevelAfterClearTest, SizesPastTheBoundAreTreatedAsAMissingFile)
         { "1e10", "12" },
         { "16", "1e10" },
         { "1e999", "12" },
-        { "16", "-1e999" },
+        { "16", "1e39" },
         { "99999999999999999999999999999999999999999999", "1" },
     };
     for (const auto& size : sizes) {
         SCOPED_TRACE(std::string(size[0]) + " x " + size[1]);
         load_custom(level_text({ size[0], size[1] }) + rows);
         expect_old_level_kept();
+    }
+}
+
+// Minus infinity is below 1 like any other such size: a level without cells,
+// never the old level kept as for a file that is missing.
+TEST_F(LevelAfterClearTest, SizesOfMinusInfinityGiveALevelWithoutCells)
+{
+    const struct {
+        const char* width;
+        const char* height;
+        int columns;
+    } cases[] = {
+        { "16", "-1e39", 16 },
+        { "16", "-1e999", 16 },
+        { "-1e39", "12", 0 },
+        { "-1e39", "-1e39", 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.width) + " x " + c.height);
+        load_custom(level_text({ c.width, c.height, "P1o", "MGH3" }));
+        EXPECT_EQ(tile_grid.sizes.empty() ? 0 : tile_grid.size(0), c.columns);
+        EXPECT_TRUE(tile_grid.cells.empty());
+        EXPECT_EQ(walkers.count(), 0);
+        EXPECT_EQ(walkers_alive, 0);
+        EXPECT_EQ(level_height, std::string(c.height) == "12" ? 12.0f : -INFINITY);
     }
 }
 

@@ -48,6 +48,8 @@ void start_once()
     mkdir((dir + "/livelli").c_str(), 0755);
     mkdir((dir + "/livelli/personali").c_str(), 0755);
     headless_open(dir);
+    // A fatal end must die of a signal, or libFuzzer writes no reproducer.
+    headless_abort_on_fatal();
     level_path = dir + "/livelli/personali/custom0.txt";
 }
 
