@@ -185,13 +185,6 @@ float editor_cell(int column, int row)
     return editor_grid.at(column, row);
 }
 
-template <typename Record> void empty_records(RecordArray<Record>& records)
-{
-    while (records.count() > 0) {
-        records.remove(0);
-    }
-}
-
 } // namespace
 
 void load_level()
@@ -266,9 +259,9 @@ void save_level()
 void clear_level()
 {
     for_each_cell([](int column, int row) { tile_grid.at(column, row) = cell_empty; });
-    empty_records(walkers);
-    empty_records(coins);
-    empty_records(carriers);
-    empty_records(enemies);
-    empty_records(hammers);
+    walkers.remove_all();
+    coins.remove_all();
+    carriers.remove_all();
+    enemies.remove_all();
+    hammers.remove_all();
 }

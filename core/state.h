@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 
 #include <climits>
+#include <cstddef>
 #include <new>
 #include <string>
 #include <vector>
@@ -52,6 +53,14 @@ struct ScorePopup {
 
 #undef RECORD_FIELD
 
+// How remove_where takes out the records that leave. The game takes them out
+// at once, in one pass over the array. One by one, each is deleted as it is
+// found and every later record moves down a place: the same records in the
+// same order, at a cost that grows with the square of the records in a frame
+// where thousands leave. The tests play both ways and compare.
+enum class Removal { at_once, one_by_one };
+inline Removal record_removal = Removal::at_once;
+
 // An ordered, growable array of records with the game's index rule: an index
 // from 0 to count - 1 is valid, anything else ends the program.
 template <typename Record> struct RecordArray {
@@ -83,6 +92,54 @@ template <typename Record> struct RecordArray {
             fatal_error(8);
         }
         items.erase(items.begin() + i);
+    }
+
+    // Asks `leaves(i)` about every record in order, i being the record's
+    // index at that moment, and takes out each one it answers true for; the
+    // rest keep their order. `leaves` may change record i, and must not look
+    // at the others: at once, the records before i are being moved down
+    // while it runs.
+    template <typename Leaves> void remove_where(Leaves leaves)
+    {
+        if (record_removal == Removal::one_by_one) {
+            int i = 0;
+            while (i < count()) {
+                if (leaves(i)) {
+                    remove(i);
+                } else {
+                    i++;
+                }
+            }
+            return;
+        }
+        size_t kept = 0;
+        for (size_t i = 0; i < items.size(); i++) {
+            if (leaves(static_cast<int>(i))) {
+                continue;
+            }
+            if (kept != i) {
+                items[kept] = std::move(items[i]);
+            }
+            kept++;
+        }
+        items.erase(items.begin() + static_cast<std::ptrdiff_t>(kept), items.end());
+    }
+
+    // Takes out the records whose mark is not 0, marks[k] standing for the
+    // record at k before any left.
+    void remove_marked(const std::vector<char>& marks)
+    {
+        size_t k = 0;
+        remove_where([&](int) {
+            const bool marked = k < marks.size() && marks[k] != 0;
+            k++;
+            return marked;
+        });
+    }
+
+    void remove_all()
+    {
+        remove_where([](int) { return true; });
     }
 };
 

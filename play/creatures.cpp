@@ -155,15 +155,13 @@ void update_coins()
 
 void update_score_popups()
 {
-    int i = 0;
-    while (i < score_popups.count()) {
+    score_popups.remove_where([](int i) {
         if (score_popups[i].timer > 0) {
             score_popups[i].timer -= 1;
-            ++i;
-        } else {
-            score_popups.remove(i);
+            return false;
         }
-    }
+        return true;
+    });
 }
 
 void update_carriers()
@@ -181,10 +179,10 @@ void update_carriers()
     }
 }
 
+// A struck enemy that has risen out of the level leaves its array.
 void update_enemies()
 {
-    int i = 0;
-    while (i < enemies.count()) {
+    enemies.remove_where([](int i) {
         Enemy& enemy = enemies[i];
         if (enemy.dying == 0) {
             walk_enemy(enemy);
@@ -194,12 +192,11 @@ void update_enemies()
         if (enemy.dying == 1) {
             enemy.vx = 0;
             if (enemy.y < 5) {
-                enemies.remove(i);
-                continue;
+                return true;
             }
         }
         enemy.x += enemy.vx;
         enemy.y += enemy.vy;
-        ++i;
-    }
+        return false;
+    });
 }

@@ -54,19 +54,6 @@ struct StillRecords {
 };
 StillRecords still;
 
-template <typename Record> void remove_taken(RecordArray<Record>& records, const std::vector<char>& taken)
-{
-    std::vector<Record> kept;
-    for (int i = 0; i < records.count(); i++) {
-        if (taken[static_cast<size_t>(i)] == 0) {
-            kept.push_back(records[i]);
-        }
-    }
-    if (kept.size() != records.items.size()) {
-        records.items = std::move(kept);
-    }
-}
-
 void add_popup(const Walker& w, const char* text)
 {
     ScorePopup popup;
@@ -87,7 +74,6 @@ bool saved_at_door(int i)
     score += 1000;
     walkers_saved += 1;
     add_popup(w, "1000");
-    walkers.remove(i);
     return true;
 }
 
@@ -144,7 +130,6 @@ bool fell_out(int i)
     }
     if (w.y > level_height * tile_size - 21) {
         walkers_alive -= 1;
-        walkers.remove(i);
         return true;
     }
     return false;
@@ -320,7 +305,6 @@ bool died(int i)
         return false;
     }
     walkers_alive -= 1;
-    walkers.remove(i);
     return true;
 }
 
@@ -350,7 +334,7 @@ void pick_up(Walker& w)
     }
 }
 
-// Steps 2 to 11 for one walker; false when it has left the array.
+// Steps 2 to 11 for one walker; false when it leaves the array.
 bool update_walker(int i)
 {
     take_commands(walkers[i]);
@@ -383,17 +367,10 @@ void update_walkers()
     still.coin_taken.assign(static_cast<size_t>(coins.count()), 0);
     still.hammer_taken.assign(static_cast<size_t>(hammers.count()), 0);
 
-    // A walker that leaves the array hands its place to the next one, which
-    // is handled at the same index.
-    int i = 0;
-    while (i < walkers.count()) {
-        if (saved_at_door(i)) {
-            continue;
-        }
-        if (update_walker(i)) {
-            i++;
-        }
-    }
-    remove_taken(coins, still.coin_taken);
-    remove_taken(hammers, still.hammer_taken);
+    // No step of a walker reads another walker or its place in the array, so
+    // the walkers that leave can be taken out all together, the frame
+    // looking as if each had been deleted as it left.
+    walkers.remove_where([](int i) { return saved_at_door(i) || !update_walker(i); });
+    coins.remove_marked(still.coin_taken);
+    hammers.remove_marked(still.hammer_taken);
 }
