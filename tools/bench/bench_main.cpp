@@ -7,6 +7,7 @@
 #include "core/state.h"
 #include "platform/headless/headless.h"
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,6 +64,24 @@ std::string level_text(int width, int height, int screens = 1)
     return text;
 }
 
+// `bands` rows of `columns` walkers, each row of walkers the first of the
+// band's rows, in a level with an empty top row and an empty column each
+// side: P over ground stand, P over a door over ground fall into the door.
+std::string crowd_text(int columns, int bands, const std::vector<char>& band_rows)
+{
+    const int width = columns + 2;
+    const int height = 1 + bands * static_cast<int>(band_rows.size());
+    std::string text = std::to_string(width) + "\r\n" + std::to_string(height) + "\r\n";
+    text += std::string(static_cast<size_t>(width), ' ') + "\r\n";
+    for (int band = 0; band < bands; ++band) {
+        for (const char cell : band_rows) {
+            const char edge = cell == '1' ? '1' : ' ';
+            text += edge + std::string(static_cast<size_t>(columns), cell) + edge + "\r\n";
+        }
+    }
+    return text;
+}
+
 struct Figures {
     double median_us = 0;
     double p99_us = 0; // less at the mercy of other work on the machine than the worst
@@ -70,27 +89,46 @@ struct Figures {
     int passes = 0;
 };
 
+Figures figures_of(std::vector<double> costs)
+{
+    std::sort(costs.begin(), costs.end());
+    return Figures { costs[costs.size() / 2], costs[costs.size() * 99 / 100], costs.back(),
+        static_cast<int>(costs.size()) };
+}
+
+double timed_pass_us()
+{
+    const auto start = bench_clock::now();
+    game_pass();
+    return std::chrono::duration<double, std::micro>(bench_clock::now() - start).count();
+}
+
 Figures time_passes(int passes)
 {
     std::vector<double> costs;
-    costs.reserve(static_cast<size_t>(passes));
     for (int i = 0; i < passes; ++i) {
-        const auto start = bench_clock::now();
-        game_pass();
-        costs.push_back(std::chrono::duration<double, std::micro>(bench_clock::now() - start).count());
+        costs.push_back(timed_pass_us());
     }
-    std::sort(costs.begin(), costs.end());
-    return Figures { costs[costs.size() / 2], costs[costs.size() * 99 / 100], costs.back(), passes };
+    return figures_of(costs);
+}
+
+// The largest resident set of the process so far, in MB.
+double peak_mb()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024;
 }
 
 void report(const char* scene, const Figures& figures)
 {
-    std::printf("%-48s %10.1f %10.1f %10.1f %7d\n", scene, figures.median_us, figures.p99_us,
-        figures.worst_us, figures.passes);
+    std::printf("%-48s %10.1f %10.1f %10.1f %7d %8.0f\n", scene, figures.median_us, figures.p99_us,
+        figures.worst_us, figures.passes, peak_mb());
 }
 
-// Loads custom slot `slot` into play and clicks "Ready?".
-void start_custom_level(int slot)
+// Loads custom slot `slot` into play and clicks "Ready?"; the cost of the
+// pass that loaded it.
+double start_custom_level(int slot)
 {
     // As winning, losing or leaving would: the load adds to the records.
     clear_level();
@@ -98,17 +136,85 @@ void start_custom_level(int slot)
     custom_slot = static_cast<float>(slot);
     game_mode = mode_level_load;
     headless_set_pointer(160, 120, 0);
-    game_pass();
+    const double load_us = timed_pass_us();
     headless_set_pointer(160, 120, 1);
     game_pass();
     headless_set_pointer(300, 20, 0);
     game_pass();
+    return load_us;
 }
 
 void describe_level()
 {
     std::printf("  (%g x %g level: %d walkers, %d coins, %d carriers, %d enemies, %d hammers)\n", level_width,
         level_height, walkers.count(), coins.count(), carriers.count(), enemies.count(), hammers.count());
+}
+
+// Passes until `happened` holds after one (a few hundred at most): the cost
+// of each pass before it goes to `before`, that of the pass itself to `then`.
+template <typename Happened>
+void passes_until(Happened happened, std::vector<double>& before, std::vector<double>& then)
+{
+    double us = timed_pass_us();
+    for (int pass = 0; pass < 500 && !happened(); ++pass) {
+        before.push_back(us);
+        us = timed_pass_us();
+    }
+    then.push_back(us);
+}
+
+// The crowd scenes are played through three times, each from its load: a
+// pass that happens once a level is timed three times, and the first time a
+// process's arrays grow that large costs more than the later ones.
+const int crowd_runs = 3;
+
+// Walkers standing on ground: the level loaded, played and left with Escape,
+// which deletes them all in that pass; and the deletion alone.
+void leaving_a_crowd(int passes)
+{
+    std::vector<double> loads, play, leave, clear;
+    for (int run = 0; run < crowd_runs; ++run) {
+        loads.push_back(start_custom_level(2));
+        if (run == 0) {
+            std::printf("%d walkers standing on ground\n", walkers.count());
+            describe_level();
+        }
+        for (int i = 0; i < passes; ++i) {
+            play.push_back(timed_pass_us());
+        }
+        headless_set_keys({ key_leave });
+        leave.push_back(timed_pass_us());
+        headless_set_keys({});
+        start_custom_level(2);
+        const auto start = bench_clock::now();
+        clear_level();
+        clear.push_back(std::chrono::duration<double, std::micro>(bench_clock::now() - start).count());
+    }
+    report("  loading the level", figures_of(loads));
+    report("  in play", figures_of(play));
+    report("  leaving it with Escape", figures_of(leave));
+    report("  clear_level alone", figures_of(clear));
+}
+
+// Walkers falling into the doors below them, all saved in the same pass;
+// their score popups then all go in one pass, which wins the level.
+void a_crowd_saved()
+{
+    std::vector<double> loads, falling, saved, popups, won;
+    for (int run = 0; run < crowd_runs; ++run) {
+        loads.push_back(start_custom_level(1));
+        if (run == 0) {
+            std::printf("%d walkers falling into the doors below them\n", walkers.count());
+            describe_level();
+        }
+        passes_until([] { return walkers.count() == 0; }, falling, saved);
+        passes_until([] { return score_popups.count() == 0; }, popups, won);
+    }
+    report("  loading the level", figures_of(loads));
+    report("  in play, falling", figures_of(falling));
+    report("  the pass in which all are saved at doors", figures_of(saved));
+    report("  in play, a score popup for each", figures_of(popups));
+    report("  the pass the popups go in, the level won", figures_of(won));
 }
 
 void open_editor(int width, int height, bool painted)
@@ -199,6 +305,12 @@ int main(int argc, char** argv)
         << level_text(level_size_limit, level_size_limit, 8);
     std::ofstream(dir / "livelli/personali/custom3.txt", std::ios::binary)
         << level_text(level_size_limit, level_size_limit, 24);
+    // 100 rows of 1000 walkers, or of 100 for a quick run.
+    const int crowd_columns = quick ? 100 : 1000;
+    std::ofstream(dir / "livelli/personali/custom2.txt", std::ios::binary)
+        << crowd_text(crowd_columns, 100, { 'P', '1' });
+    std::ofstream(dir / "livelli/personali/custom1.txt", std::ios::binary)
+        << crowd_text(crowd_columns, 100, { 'P', 'D', '1' });
 
     // Start-up in-process: every image, sound and the font, then the first
     // pass (the menu background) shown.
@@ -209,8 +321,8 @@ int main(int argc, char** argv)
     game_pass();
     const double startup_ms = std::chrono::duration<double, std::milli>(bench_clock::now() - start).count();
 
-    std::printf("%-48s %10s %10s %10s %7s\n", "scene (one pass of the mode loop)", "median us", "99% us",
-        "worst us", "passes");
+    std::printf("%-48s %10s %10s %10s %7s %8s\n", "scene (one pass of the mode loop)", "median us", "99% us",
+        "worst us", "passes", "peak MB");
     headless_set_pointer(300, 20, 0);
     game_pass();
     report("main menu", time_passes(4000 / scale));
@@ -227,6 +339,9 @@ int main(int argc, char** argv)
     start_custom_level(3);
     describe_level();
     report("the same, creatures on 24 x 24 screens", time_passes(quick ? 2 : 20));
+
+    leaving_a_crowd(quick ? 2 : 20);
+    a_crowd_saved();
 
     open_editor(16, 12, true);
     report("editor 16 x 12, every cell painted", time_passes(4000 / scale));
