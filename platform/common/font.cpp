@@ -3,7 +3,9 @@
 #include "internal.h"
 #include "surfaces.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -31,6 +33,12 @@ int64_t text_position(float value)
 }
 
 } // namespace
+
+void fonts_forget()
+{
+    std::fill(std::begin(fonts), std::end(fonts), Font {});
+    current_font = 0;
+}
 
 void font_load(const std::string& file, int font)
 {

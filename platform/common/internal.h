@@ -44,6 +44,18 @@ void files_close_all();
 // A text made safe for one word of a trace line (see files.cpp).
 std::string trace_word(const std::string& text);
 
+// Forgets everything the shared half holds, as it was when runtime_start had
+// just run: file channels closed, sound, sprite and font slots empty but the
+// platform's own font 0, no background, a black frame, no music volume
+// remembered, no fatal code, the quit combination on. In-process tests share
+// one platform and each starts from here.
+void platform_reset();
+// Its parts, one for each file that holds some of that state.
+void sounds_forget();
+void sprites_forget();
+void fonts_forget();
+void renderer_forget();
+
 // The software renderer, shared so that every backend draws the same pixels.
 const uint16_t* renderer_pixels();
 // Starts a new frame from the background picture (black when none).

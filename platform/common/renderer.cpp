@@ -64,6 +64,12 @@ bool surface_load(const std::string& name, const char* what, bool use_key, uint3
     return true;
 }
 
+void renderer_forget()
+{
+    background = Surface();
+    std::fill(std::begin(frame), std::end(frame), uint16_t { 0 });
+}
+
 void background_load(const std::string& file)
 {
     backend_trace("background_load " + trace_word(file));

@@ -16,6 +16,17 @@ bool started = false;
 // switches it off because play and the editor leave on that combination.
 bool quit_combo = true;
 
+// The platform's own font as font 0 until the game loads its own.
+void load_platform_font()
+{
+    for (const char* name : { "smalfont.png", "smalfont.bmp" }) {
+        if (!resolve_path(name).empty()) {
+            font_load(name, 0);
+            break;
+        }
+    }
+}
+
 [[noreturn]] void shut_down(int status)
 {
     files_close_all();
@@ -42,12 +53,21 @@ void runtime_start(const std::string& command_line, const std::string& title)
         settings.height, settings.frames_per_second);
     std::fflush(stdout);
     backend_start(settings, title);
-    // The platform's own font as font 0 until the game loads its own.
-    for (const char* name : { "smalfont.png", "smalfont.bmp" }) {
-        if (!resolve_path(name).empty()) {
-            font_load(name, 0);
-            break;
-        }
+    load_platform_font();
+}
+
+void platform_reset()
+{
+    files_close_all();
+    sounds_forget();
+    sprites_forget();
+    fonts_forget();
+    renderer_forget();
+    settings = RuntimeSettings {};
+    error_code = 0;
+    quit_combo = true;
+    if (started) {
+        load_platform_font();
     }
 }
 

@@ -1,7 +1,9 @@
 // Sound effects and music: the checks and memory the backends share.
 #include "platform/common/internal.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -22,6 +24,13 @@ float clamp_volume(float volume)
 }
 
 } // namespace
+
+void sounds_forget()
+{
+    std::fill(std::begin(loaded), std::end(loaded), false);
+    music_volume_known = false;
+    music_volume_applied = 0;
+}
 
 void sound_load(const std::string& file, int slot, int buffers)
 {

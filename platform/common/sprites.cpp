@@ -3,6 +3,9 @@
 #include "internal.h"
 #include "surfaces.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr int sprite_slots = 256;
@@ -26,6 +29,11 @@ static bool off_screen(int x, int y, int w, int h)
 {
     return x >= screen_width || y >= screen_height || static_cast<int64_t>(x) + w <= 0
         || static_cast<int64_t>(y) + h <= 0;
+}
+
+void sprites_forget()
+{
+    std::fill(std::begin(sprites), std::end(sprites), Sprite {});
 }
 
 const Sprite* sprite_slot(int slot)

@@ -15,9 +15,6 @@ void headless_open(const std::string& dir);
 void headless_set_pointer(int x, int y, int button1);
 void headless_set_keys(const std::vector<int>& key_codes);
 
-// Passes (frames shown) completed so far.
-int headless_passes();
-
 // Keeps the trace lines ("PASS op args...", as the runner's --trace writes
 // them) in memory from now on, or stops; either way the kept lines are dropped.
 void headless_keep_trace(bool on);
@@ -27,10 +24,13 @@ const std::vector<uint16_t>& headless_last_frame();
 // The lines kept since the last take.
 std::vector<std::string> headless_take_trace();
 
-// A fatal error ends the process with status 3 and a quit with status 0, as
-// in the runner; tests of fatal paths use EXPECT_EXIT.
+// Back to the state headless_open left, in the same folder: no input, no
+// trace kept, no pass made, a black last frame, and the shared half of the
+// platform as platform_reset leaves it. Tests in one process start here.
+void headless_reset();
 
-// From now on a fatal error, after its message, ends the process with abort()
-// instead of status 3: a fuzzer keeps an input only when the process it ran
-// in dies of a signal.
-void headless_abort_on_fatal();
+// A fatal error ends the process with status 3 and a quit with status 0, as
+// in the runner; tests of fatal paths use EXPECT_EXIT. A program may have the
+// end call back first, with that status: a test program leaves by an exception
+// to the test, a fuzzer aborts. The process ends when the callback returns.
+void headless_on_end(void (*callback)(int status));

@@ -27,7 +27,6 @@ FILE* trace = nullptr;
 // other output is still written, and the exit status says so at the end.
 bool output_failed = false;
 const int output_failed_status = 4;
-bool abort_on_fatal = false;
 
 // In-process tests set the input directly instead of by script, and may
 // keep the trace in memory.
@@ -36,6 +35,7 @@ InputLine direct_input;
 bool keep_trace = false;
 std::vector<std::string> kept_trace;
 std::vector<uint16_t> last_frame(static_cast<size_t>(screen_width) * screen_height, 0);
+void (*end_callback)(int status) = nullptr;
 
 const InputLine& current_input()
 {
@@ -99,6 +99,9 @@ void close_trace()
     }
     if (output_failed) {
         status = output_failed_status;
+    }
+    if (end_callback != nullptr) {
+        end_callback(status);
     }
     // Nothing of the process is needed past this point; ending without the
     // exit handlers also keeps a test's forked child from tidying up for its parent.
@@ -194,10 +197,6 @@ void backend_exit(int status)
     if (status == 3) {
         // For whoever reads the run's output; the dump holds the code too.
         std::fprintf(stderr, "zorvina-headless: ended by fatal error %d\n", runtime_error_code());
-        if (abort_on_fatal) {
-            std::fflush(nullptr);
-            std::abort();
-        }
     }
     finish(status == 3 ? "fatal" : "quit", status);
 }
@@ -217,11 +216,6 @@ void headless_open(const std::string& dir)
     runtime_start("", "Zorvina");
 }
 
-void headless_abort_on_fatal()
-{
-    abort_on_fatal = true;
-}
-
 void headless_set_pointer(int x, int y, int button1)
 {
     input_set_directly = true;
@@ -236,9 +230,25 @@ void headless_set_keys(const std::vector<int>& key_codes)
     direct_input.keys = key_codes;
 }
 
-int headless_passes()
+void headless_reset()
 {
-    return passes;
+    platform_reset();
+    const std::string dir = config.dir;
+    config = RunnerConfig {};
+    config.dir = dir;
+    passes = 0;
+    close_trace();
+    output_failed = false;
+    input_set_directly = false;
+    direct_input = InputLine {};
+    keep_trace = false;
+    kept_trace.clear();
+    std::fill(last_frame.begin(), last_frame.end(), uint16_t { 0 });
+}
+
+void headless_on_end(void (*callback)(int status))
+{
+    end_callback = callback;
 }
 
 void headless_keep_trace(bool on)

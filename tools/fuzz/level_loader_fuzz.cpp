@@ -29,6 +29,15 @@ void remove_program_folder()
     std::filesystem::remove_all(program_folder, ignored);
 }
 
+// A fatal end must die of a signal, or libFuzzer writes no reproducer.
+void abort_on_fatal_end(int status)
+{
+    if (status == 3) {
+        std::fflush(nullptr);
+        std::abort();
+    }
+}
+
 // The program folder lives in memory where it can: every input is a file
 // written and read again.
 void start_once()
@@ -48,8 +57,7 @@ void start_once()
     mkdir((dir + "/livelli").c_str(), 0755);
     mkdir((dir + "/livelli/personali").c_str(), 0755);
     headless_open(dir);
-    // A fatal end must die of a signal, or libFuzzer writes no reproducer.
-    headless_abort_on_fatal();
+    headless_on_end(abort_on_fatal_end);
     level_path = dir + "/livelli/personali/custom0.txt";
 }
 
