@@ -58,11 +58,6 @@ float answer(bool found)
 
 } // namespace
 
-bool cell_inside(int column, int row)
-{
-    return inside_grid(column, row);
-}
-
 bool pointer_cell(int& column, int& row)
 {
     column = to_int((mouse_x + camera_x) / tile_size);

@@ -16,9 +16,6 @@ float spring_below(float x, float y);
 float spikes_below(float x, float y);
 float door_here(float x, float y);
 float on_conveyor(float x, float y);
-// Whether (column, row) is a cell of tile_grid; a press or a probe may fall
-// outside a small level, and nothing there may be read or written.
-bool cell_inside(int column, int row);
 // The cell under the pointer, in level cells; false when it lies outside
 // the grid (a level smaller than the screen, or none read yet).
 bool pointer_cell(int& column, int& row);

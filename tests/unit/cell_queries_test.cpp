@@ -157,23 +157,21 @@ TEST(CellQueries, NoLevelEverReadAnswersNothing)
         EXPECT_EQ(query(0, 0, -1), 0);
         EXPECT_EQ(query(25, 25, 0), 0);
     }
-    EXPECT_FALSE(cell_inside(0, 0));
 }
 
-TEST(CellQueries, CellInsideFollowsTheGridsOwnSize)
+TEST(CellQueries, AFractionalWidthEndsAtTheLastWholeColumn)
 {
-    // A file that claimed more columns than it held leaves the grid smaller
-    // than level_width; the grid decides.
-    array_dim(tile_grid, 3, 2);
-    level_width = 40;
-    level_height = 30;
-    EXPECT_TRUE(cell_inside(0, 0));
-    EXPECT_TRUE(cell_inside(2, 1));
-    EXPECT_FALSE(cell_inside(3, 0));
-    EXPECT_FALSE(cell_inside(0, 2));
-    EXPECT_FALSE(cell_inside(-1, 0));
-    EXPECT_FALSE(cell_inside(0, -1));
-    EXPECT_EQ(solid_beside(40, 0, 1), 0);
+    // What the loader leaves for a width line of 16.9: the width as read,
+    // a grid of 16 whole columns. The grid decides where the level ends.
+    array_dim(tile_grid, 16, 2);
+    level_width = 16.9f;
+    level_height = 2;
+    tile_grid.at(15, 0) = cell_ground;
+    tile_grid.at(15, 1) = cell_ground;
+    EXPECT_EQ(solid_beside(299.5f, 0, 1), 1);
+    EXPECT_EQ(solid_beside(300, 0, 1), 0);
+    EXPECT_EQ(solid_below(319.5f, 0), 1);
+    EXPECT_EQ(solid_below(320, 0), 0);
 }
 
 } // namespace

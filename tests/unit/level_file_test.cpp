@@ -419,23 +419,19 @@ TEST_F(LevelAfterClearTest, SizesOfMinusInfinityGiveALevelWithoutCells)
     }
 }
 
-// Whether the platform's number reading knows these words or not, they give
-// a defined level: none at all (no number, 0) or the one left over.
-TEST_F(LevelAfterClearTest, InfinityAndNanWordsNeverReachTheGrid)
+// The platform's number reading takes no words: each of these is no number,
+// 0, and leaves a level of no cells in place of the old one.
+TEST_F(LevelAfterClearTest, InfinityAndNanWordsReadAsNoNumber)
 {
     const char* const words[] = { "inf", "-inf", "infinity", "nan", "NaN", "-nan" };
     for (const char* word : words) {
         SCOPED_TRACE(word);
         load_custom(level_text({ word, word, "P", "P" }));
-        EXPECT_FALSE(std::isnan(level_width));
-        EXPECT_FALSE(std::isnan(level_height));
-        EXPECT_TRUE(std::isfinite(level_width));
+        EXPECT_EQ(level_width, 0);
+        EXPECT_EQ(level_height, 0);
+        EXPECT_TRUE(grid_picture().empty());
         EXPECT_EQ(walkers.count(), 0);
-        if (level_width == 0) {
-            EXPECT_TRUE(grid_picture().empty());
-        } else {
-            expect_old_level_kept();
-        }
+        EXPECT_EQ(walkers_alive, 0);
     }
 }
 
