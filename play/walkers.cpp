@@ -64,7 +64,7 @@ void add_popup(const Walker& w, const char* text)
     score_popups.append(popup);
 }
 
-// Step 1: a walker whose right edge stands in a door is saved, dying or not.
+// A walker whose right edge stands in a door is saved, dying or not.
 bool saved_at_door(int i)
 {
     Walker& w = walkers[i];
@@ -77,7 +77,7 @@ bool saved_at_door(int i)
     return true;
 }
 
-// Step 2: the three command boxes beside and on the walker. Each asks for the
+// The three command boxes beside and on the walker. Each asks for the
 // walker's own latch, so a held press commands it once.
 void take_commands(Walker& w)
 {
@@ -111,7 +111,7 @@ void take_commands(Walker& w)
     }
 }
 
-// Step 3: the level's edges turn the walker; below the bottom it is lost.
+// The level's edges turn the walker; below the bottom it is lost.
 bool fell_out(int i)
 {
     Walker& w = walkers[i];
@@ -135,7 +135,7 @@ bool fell_out(int i)
     return false;
 }
 
-// Step 4: the first carrier under the walker's feet carries it.
+// The first carrier under the walker's feet carries it.
 void find_carrier(Walker& w)
 {
     if (carriers.count() == 0) {
@@ -158,7 +158,7 @@ void find_carrier(Walker& w)
     w.on_carrier = 0;
 }
 
-// Step 5, walking. The side is fixed once; every probe then takes the current
+// Walking. The side is fixed once; every probe then takes the current
 // x and dir, so after a turn the later probes look behind the walker.
 void walk(Walker& w)
 {
@@ -197,7 +197,7 @@ void walk(Walker& w)
     }
 }
 
-// Step 5: riding, walking or standing.
+// Riding, walking or standing.
 void walk_or_ride(Walker& w)
 {
     if (w.carry_dir != 0 || w.dying != 0) {
@@ -213,7 +213,7 @@ void walk_or_ride(Walker& w)
     }
 }
 
-// Step 6: falling without a floor or carrier, landing on one.
+// Falling without a floor or carrier, landing on one.
 void fall_or_land(Walker& w)
 {
     if (solid_below(w.x + 10, w.y) == 0 && w.on_carrier != 1) {
@@ -242,7 +242,7 @@ void fall_or_land(Walker& w)
     }
 }
 
-// Step 7: the cell under the walker's middle, each test seeing the vy the one
+// The cell under the walker's middle, each test seeing the vy the one
 // before it left.
 void cell_beneath(Walker& w)
 {
@@ -268,7 +268,7 @@ void cell_beneath(Walker& w)
     }
 }
 
-// Step 8: an enemy kills a walker without a hammer; one with a hammer strikes
+// An enemy kills a walker without a hammer; one with a hammer strikes
 // it instead.
 void meet_enemies(Walker& w)
 {
@@ -289,7 +289,7 @@ void meet_enemies(Walker& w)
     }
 }
 
-// Step 9: the fall speed cap, then the dying count.
+// The fall speed cap, then the dying count.
 bool died(int i)
 {
     Walker& w = walkers[i];
@@ -313,7 +313,7 @@ bool touches(const Walker& w, float x, float y)
     return boxes_meet(w.x, w.y, 20, 20, x, y, 20, 20) != 0;
 }
 
-// Step 10: coins and hammers under the walker's box.
+// Coins and hammers under the walker's box.
 void pick_up(Walker& w)
 {
     for (int c : records_near(still.coins, w.x, w.y, 20, 20)) {
@@ -334,7 +334,14 @@ void pick_up(Walker& w)
     }
 }
 
-// Steps 2 to 11 for one walker; false when it leaves the array.
+void move_by_speed(Walker& w)
+{
+    w.x += w.vx;
+    w.y += w.vy;
+}
+
+// One walker's turn after the door test, in the order the rules take it;
+// false when it leaves the array.
 bool update_walker(int i)
 {
     take_commands(walkers[i]);
@@ -351,8 +358,7 @@ bool update_walker(int i)
         return false;
     }
     pick_up(w);
-    w.x += w.vx;
-    w.y += w.vy;
+    move_by_speed(w);
     return true;
 }
 
