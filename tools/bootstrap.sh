@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine (as root) and then plays or tests the game.
 #   bash tools/bootstrap.sh play   install what is missing, build, start the game
-#   bash tools/bootstrap.sh test   install what is missing, build, run every test
+#   bash tools/bootstrap.sh test   install what is missing, check the format, build with
+#                                  warnings as errors, run every test
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,6 +11,7 @@ packages=(
     libsdl2-dev libsdl2-mixer-dev libpng-dev zlib1g-dev
     libgtest-dev googletest
     xvfb xauth xdotool x11-apps imagemagick python3
+    clang-format-14
 )
 missing=()
 for package in "${packages[@]}"; do
@@ -28,15 +30,27 @@ build() { # dir, extra cmake options...
     cmake --build "$dir" -j "$jobs"
 }
 
+# Every C++ file must already be in the repo's .clang-format style.
+format_check() {
+    local files
+    if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        files=$(git ls-files '*.cpp' '*.h')
+    else
+        files=$(find core play screens platform tests tools \( -name '*.cpp' -o -name '*.h' \))
+    fi
+    echo "$files" | xargs clang-format-14 --dry-run --Werror
+}
+
 case "${1:-}" in
 play)
-    build build
+    build build -DZORVINA_WERROR=OFF
     exec ./build/zorvina
     ;;
 test)
-    build build
+    format_check
+    build build -DZORVINA_WERROR=ON
     (cd build && ctest --output-on-failure -j "$jobs")
-    build build-sanitize -DZORVINA_SANITIZE=ON
+    build build-sanitize -DZORVINA_SANITIZE=ON -DZORVINA_WERROR=ON
     (cd build-sanitize && ctest --output-on-failure -j "$jobs")
     ;;
 *)
