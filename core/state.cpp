@@ -4,12 +4,6 @@
 #include <climits>
 #include <cmath>
 
-void fatal_error(int code)
-{
-    runtime_error_set(code);
-    program_end();
-}
-
 #define DEFINE_CONSTANT(name, value) const float name = value;
 GAME_CONSTANTS(DEFINE_CONSTANT)
 #undef DEFINE_CONSTANT

@@ -13,13 +13,6 @@
 #include <string>
 #include <vector>
 
-// ---------------------------------------------------------------- fatal end
-
-// Ends the program as every fatal error does: the kind is recorded, then the
-// platform shuts down. Codes: 9 index out of range or array without
-// elements, 8 delete outside a record array, 7 no memory.
-[[noreturn]] void fatal_error(int code);
-
 // ---------------------------------------------------------------- records
 
 // Every number field starts at its value in the list.

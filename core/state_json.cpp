@@ -2,50 +2,28 @@
 #include "core/state_json.h"
 #include "core/state.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace {
 
 void put_number(std::string& out, float value)
 {
-    if (std::isnan(value)) {
-        out += "\"nan\"";
-        return;
-    }
-    if (std::isinf(value)) {
-        out += value < 0 ? "\"-inf\"" : "\"inf\"";
-        return;
-    }
-    // A reader that keeps "-0" as the integer 0 would lose the sign.
-    if (value == 0 && std::signbit(value)) {
+    if (!std::isfinite(value)) {
+        // JSON has no number for them: "nan", "inf", "-inf" as strings.
+        out += '"' + exact_float_text(value) + '"';
+    } else if (value == 0 && std::signbit(value)) {
+        // A reader that keeps "-0" as the integer 0 would lose the sign.
         out += "-0.0";
-        return;
+    } else {
+        out += exact_float_text(value);
     }
-    // Shortest digits that read back as the same float.
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
 }
 
 void put_string(std::string& out, const std::string& text)
 {
-    static const char hex[] = "0123456789abcdef";
+    // One escape per byte: the game's texts are bytes, not Unicode.
     out += '"';
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20 || byte > 0x7e) {
-            // One escape per byte: the game's texts are bytes, not Unicode.
-            out += "\\u00";
-            out += hex[byte >> 4];
-            out += hex[byte & 15];
-        } else {
-            out += c;
-        }
-    }
+    out += escape_bytes(text, { { '"', "\\\"" }, { '\\', "\\\\" } }, "\\u00", HexCase::lower);
     out += '"';
 }
 

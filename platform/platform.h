@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ void runtime_error_set(int code);
 // Both end the program: shut down, flush storage, leave. Neither returns.
 [[noreturn]] void program_quit();
 [[noreturn]] void program_end();
+
+// Ends the program as every fatal error does, the game's and the platform's
+// alike: the kind is recorded, then program_end.
+[[noreturn]] void fatal_error(int code);
 
 // ---------------------------------------------------------------- frame
 
@@ -167,6 +172,21 @@ int string_length(const std::string& text);
 // The leading number of a text (blanks, sign, digits, fraction, exponent);
 // 0 when there is none.
 float string_to_number(const std::string& text);
+
+// Texts for the runner's trace and dump rather than for the screen.
+// The shortest text that reads back as the same float: "nan" for every NaN,
+// "inf", "-inf", and "-0" for negative zero.
+std::string exact_float_text(float value);
+// A byte with an escape of its own in escape_bytes.
+struct ByteEscape {
+    char byte;
+    const char* escape;
+};
+enum class HexCase { upper, lower };
+// The text with each byte named in `named` written as its escape, and every
+// other byte below 0x20 or above 0x7e as hex_prefix and two hex digits.
+std::string escape_bytes(const std::string& text, std::initializer_list<ByteEscape> named,
+    const char* hex_prefix, HexCase hex_case);
 
 // ---------------------------------------------------------------- geometry
 

@@ -10,12 +10,6 @@ namespace {
 // memory had run out instead of taking the machine down with it.
 constexpr long long element_limit = 1LL << 26;
 
-[[noreturn]] void array_fatal(int code)
-{
-    runtime_error_set(code);
-    program_end();
-}
-
 // The sizes that were given: a first size below 1 gives none (no elements),
 // and the defaulted trailing sizes are not dimensions.
 std::vector<int> given_sizes(int size1, int size2, int size3, int size4)
@@ -44,7 +38,7 @@ long long element_count(const std::vector<int>& sizes)
     for (const int size : sizes) {
         count *= size;
         if (count > element_limit) {
-            array_fatal(7);
+            fatal_error(7);
         }
     }
     return count;
@@ -55,7 +49,7 @@ std::vector<float> zeroed_cells(long long count)
     try {
         return std::vector<float>(static_cast<size_t>(count), 0.0f);
     } catch (const std::bad_alloc&) {
-        array_fatal(7);
+        fatal_error(7);
     }
 }
 
@@ -103,7 +97,7 @@ void copy_overlap(const NumArray& from, std::vector<float>& cells, const std::ve
 float& NumArray::at(int i)
 {
     if (sizes.size() != 1 || i < 0 || i >= sizes[0]) {
-        array_fatal(9);
+        fatal_error(9);
     }
     return cells[static_cast<size_t>(i)];
 }
@@ -111,7 +105,7 @@ float& NumArray::at(int i)
 float& NumArray::at(int i, int j)
 {
     if (sizes.size() != 2 || i < 0 || i >= sizes[0] || j < 0 || j >= sizes[1]) {
-        array_fatal(9);
+        fatal_error(9);
     }
     return cells[static_cast<size_t>(i) * static_cast<size_t>(sizes[1]) + static_cast<size_t>(j)];
 }

@@ -36,16 +36,10 @@ struct Channel {
 
 Channel channels[channel_count];
 
-[[noreturn]] void file_fatal(int code)
-{
-    runtime_error_set(code);
-    program_end();
-}
-
 Channel& channel_at(int channel)
 {
     if (channel < 0 || channel >= channel_count) {
-        file_fatal(9);
+        fatal_error(9);
     }
     return channels[channel];
 }
@@ -224,7 +218,7 @@ std::string file_read_line(int channel)
     backend_trace("file_read_line " + std::to_string(channel));
     Channel& ch = channel_at(channel);
     if (ch.mode != reading || at_end(ch)) {
-        file_fatal(5);
+        fatal_error(5);
     }
     // A call takes at most line_piece bytes, its line feed included.
     std::string line;
@@ -257,10 +251,10 @@ void file_write_string(int channel, const std::string& text)
     backend_trace("file_write_string " + std::to_string(channel) + " " + trace_word(text));
     Channel& ch = channel_at(channel);
     if (ch.mode != writing || text.empty()) {
-        file_fatal(5);
+        fatal_error(5);
     }
     if (std::fwrite(text.data(), 1, text.size(), ch.file) != text.size()) {
-        file_fatal(5);
+        fatal_error(5);
     }
 }
 
@@ -272,7 +266,7 @@ void file_close(int channel)
         const bool ok = finish_write(ch);
         ch = Channel {};
         if (!ok) {
-            file_fatal(5);
+            fatal_error(5);
         }
         return;
     }

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <string>
 
+// Sound slots 0 to 127: the shared half keeps which are loaded, each backend
+// what they hold.
+constexpr int sound_slots = 128;
+
 // ------------------------------------------------ implemented by each backend
 // (sdl/ for the window, headless/ for the runner; chosen at link time)
 
@@ -32,8 +36,6 @@ void backend_trace(const std::string& call);
 // The file a game name refers to: as written when it exists, else the one
 // whose last part matches without regard to case. Empty when none.
 std::string resolve_path(const std::string& name);
-// A float written so that it reads back as the same 32-bit value.
-std::string exact_float_text(float value);
 // Prints the platform's one line for a file it cannot find.
 void report_missing(const std::string& what, const std::string& name);
 // The code given to runtime_error_set, 0 when none.

@@ -1,8 +1,6 @@
 // Start, frame end, input and the orderly end of the program, shared by both backends.
 #include "platform/common/internal.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -76,6 +74,12 @@ void runtime_error_set(int code)
     error_code = code;
 }
 
+void fatal_error(int code)
+{
+    runtime_error_set(code);
+    program_end();
+}
+
 int runtime_error_code()
 {
     return error_code;
@@ -141,17 +145,6 @@ void report_missing(const std::string& what, const std::string& name)
     std::fflush(stdout);
 }
 
-std::string exact_float_text(float value)
-{
-    if (std::isnan(value)) {
-        return "nan";
-    }
-    // The shortest text that reads back as the same float.
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
 // One word of a trace line: a backslash, blank, control or non-ASCII byte is
 // written as an escape (\\ \s \t \r \n \xHH), and an empty text as \e, so that
 // every trace line splits on blanks into exactly its words.
@@ -160,27 +153,7 @@ std::string trace_word(const std::string& text)
     if (text.empty()) {
         return "\\e";
     }
-    static const char hex[] = "0123456789ABCDEF";
-    std::string word;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\\') {
-            word += "\\\\";
-        } else if (c == ' ') {
-            word += "\\s";
-        } else if (c == '\t') {
-            word += "\\t";
-        } else if (c == '\r') {
-            word += "\\r";
-        } else if (c == '\n') {
-            word += "\\n";
-        } else if (byte < 0x20 || byte >= 0x7f) {
-            word += "\\x";
-            word += hex[byte >> 4];
-            word += hex[byte & 15];
-        } else {
-            word += c;
-        }
-    }
-    return word;
+    return escape_bytes(text,
+        { { '\\', "\\\\" }, { ' ', "\\s" }, { '\t', "\\t" }, { '\r', "\\r" }, { '\n', "\\n" } }, "\\x",
+        HexCase::upper);
 }

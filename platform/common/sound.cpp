@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int sound_slots = 128;
 bool loaded[sound_slots] = {};
 
 // The music volume last applied; none after music_play and music_stop.

@@ -1,4 +1,5 @@
-// The game's texts: numbers to text and back, and the few string operations it uses.
+// The game's texts: numbers to text and back, the few string operations it
+// uses, and the exact forms of the runner's trace and dump.
 #include "platform/common/internal.h"
 
 #include <algorithm>
@@ -138,4 +139,36 @@ float string_to_number(const std::string& text)
         return value < 0 ? -INFINITY : INFINITY;
     }
     return static_cast<float>(value);
+}
+
+std::string exact_float_text(float value)
+{
+    if (std::isnan(value)) {
+        return "nan";
+    }
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string escape_bytes(const std::string& text, std::initializer_list<ByteEscape> named,
+    const char* hex_prefix, HexCase hex_case)
+{
+    const char* hex = hex_case == HexCase::upper ? "0123456789ABCDEF" : "0123456789abcdef";
+    std::string escaped;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const auto own
+            = std::find_if(named.begin(), named.end(), [c](const ByteEscape& e) { return e.byte == c; });
+        if (own != named.end()) {
+            escaped += own->escape;
+        } else if (byte < 0x20 || byte > 0x7e) {
+            escaped += hex_prefix;
+            escaped += hex[byte >> 4];
+            escaped += hex[byte & 15];
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
 }

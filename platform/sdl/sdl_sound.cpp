@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int sound_slots = 128;
 constexpr int mixing_channels = 16;
 
 Mix_Chunk* sounds[sound_slots] = {};
