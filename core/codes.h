@@ -38,6 +38,12 @@ enum EditorTool {
     tool_belt = 14,
     tool_belt_switch = 15,
 };
+
+// A cell or a tool is a game number, compared with its code exactly.
+inline bool holds(float value, int code)
+{
+    return value == static_cast<float>(code);
+}
 // Tools run from 0 to tool_count - 1 without gaps.
 constexpr int tool_count = tool_belt_switch + 1;
 

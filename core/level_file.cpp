@@ -11,12 +11,6 @@
 
 namespace {
 
-// A game number compared with a code, exactly.
-bool holds(float value, int code)
-{
-    return value == static_cast<float>(code);
-}
-
 std::string level_file_name()
 {
     if (custom_mode == 0) {

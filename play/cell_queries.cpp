@@ -46,11 +46,6 @@ float cell_here(float x, float y)
     return cell_at(cell_index(x), cell_index(y));
 }
 
-bool holds(float cell, CellCode code)
-{
-    return cell == static_cast<float>(code);
-}
-
 float answer(bool found)
 {
     return found ? 1.0f : 0.0f;

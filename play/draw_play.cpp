@@ -22,11 +22,6 @@ int grid_extent(int dimension, float level_size)
     return count;
 }
 
-bool holds(float value, CellCode code)
-{
-    return value == static_cast<float>(code);
-}
-
 void draw_at(int slot, float x, float y)
 {
     sprite_draw(slot, to_int(x), to_int(y));

@@ -3,6 +3,8 @@
 
 #include "core/ui.h"
 
+struct Walker;
+
 // The "Ready?" box, drawn until a press inside it starts the level.
 constexpr Box start_box { 96, 88, 128, 64 };
 
@@ -23,6 +25,8 @@ bool pointer_cell(int& column, int& row);
 // Walkers.
 void update_walkers();
 void separate_walkers();
+// Reverses both the walking direction and the facing.
+void turn_around(Walker& w);
 
 // Creatures and level objects.
 void update_toggle_blocks();

@@ -38,13 +38,6 @@ int next_overlap(const std::vector<Placed>& resting, int i, int after)
     return found;
 }
 
-// 0 - v keeps a standing walker's 0 an unsigned 0.
-void turn_around(Walker& w)
-{
-    w.dir = 0.0f - w.dir;
-    w.facing = 0.0f - w.facing;
-}
-
 } // namespace
 
 // Every pair i < j in order, each seeing what the pairs before it changed.

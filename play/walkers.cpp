@@ -16,19 +16,6 @@ const float spring_fall_vy = -5.5f;
 const float struck_vy = -5;
 const float popup_frames = 50;
 
-// Subtracting from zero keeps a standing walker's 0 a plain 0 rather than -0,
-// so the state dump never shows a signed zero.
-float negated(float value)
-{
-    return 0.0f - value;
-}
-
-void turn_around(Walker& w)
-{
-    w.dir = negated(w.dir);
-    w.facing = negated(w.facing);
-}
-
 // The left or top edge of the cell a coordinate lies in.
 float cell_edge(float v)
 {
@@ -363,6 +350,14 @@ bool update_walker(int i)
 }
 
 } // namespace
+
+// Subtracting from zero keeps a standing walker's 0 a plain 0 rather than -0,
+// so the state dump never shows a signed zero.
+void turn_around(Walker& w)
+{
+    w.dir = 0.0f - w.dir;
+    w.facing = 0.0f - w.facing;
+}
 
 void update_walkers()
 {
