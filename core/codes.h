@@ -39,7 +39,7 @@ enum EditorTool {
     tool_belt_switch = 15,
 };
 
-// A cell or a tool is a game number, compared with its code exactly.
+// A cell, a tool or a mode is a game number, compared with its code exactly.
 inline bool holds(float value, int code)
 {
     return value == static_cast<float>(code);

@@ -125,10 +125,10 @@ void update_toggle_blocks()
         int row = 0;
         if (pointer_cell(column, row)) {
             float& cell = tile_grid.at(column, row);
-            if (cell == static_cast<float>(cell_toggle_slot) && blocks_placed < blocks_total) {
+            if (holds(cell, cell_toggle_slot) && blocks_placed < blocks_total) {
                 cell = static_cast<float>(cell_toggle_block);
                 blocks_placed += 1;
-            } else if (cell == static_cast<float>(cell_toggle_block) && blocks_placed > 0) {
+            } else if (holds(cell, cell_toggle_block) && blocks_placed > 0) {
                 cell = static_cast<float>(cell_toggle_slot);
                 blocks_placed -= 1;
             }

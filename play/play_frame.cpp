@@ -59,7 +59,7 @@ void belt_switch()
     if (mouse_button1 == 0 || click_latch != 0 || !pointer_cell(column, row)) {
         return;
     }
-    if (tile_grid.at(column, row) == static_cast<float>(cell_belt_switch)) {
+    if (holds(tile_grid.at(column, row), cell_belt_switch)) {
         belt_direction = belt_direction == 1 ? -1 : 1;
         click_latch = 1;
     }
