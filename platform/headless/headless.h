@@ -15,6 +15,9 @@ void headless_open(const std::string& dir);
 void headless_set_pointer(int x, int y, int button1);
 void headless_set_keys(const std::vector<int>& key_codes);
 
+// Passes (frames shown) completed so far.
+int headless_passes();
+
 // Keeps the trace lines ("PASS op args...", as the runner's --trace writes
 // them) in memory from now on, or stops; either way the kept lines are dropped.
 void headless_keep_trace(bool on);

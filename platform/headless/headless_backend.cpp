@@ -230,6 +230,11 @@ void headless_set_keys(const std::vector<int>& key_codes)
     direct_input.keys = key_codes;
 }
 
+int headless_passes()
+{
+    return passes;
+}
+
 void headless_reset()
 {
     platform_reset();
