@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -24,17 +25,85 @@ Uint64 next_deadline = 0;
 // around the picture lies outside 0..319 x 0..239).
 int pointer_x = 0;
 int pointer_y = 0;
-// Index 0 is the left button (button 1), 1 the right (button 2). A press
-// and release within one frame still counts as down for that frame.
-bool button_down[2] = {};
-bool button_pressed[2] = {};
+// A mouse button or a key as its events tell it. One that went down since
+// the last frame counts as down in the next, even when it came up again
+// before it: a quick click or key tap between two frames is never lost.
+struct Control {
+    bool down = false;
+    bool pressed = false; // went down since the last frame
 
-[[noreturn]] void fail(const char* what)
+    void set(bool now_down)
+    {
+        down = now_down;
+        pressed = pressed || now_down;
+    }
+    bool held() const { return down || pressed; }
+};
+
+// Index 0 is the left button (button 1), 1 the right (button 2).
+Control buttons[2];
+// By scan code.
+Control keys[SDL_NUM_SCANCODES];
+
+template <size_t count> void start_frame(Control (&controls)[count])
 {
-    std::printf("%s: %s\n", what, SDL_GetError());
+    for (Control& control : controls) {
+        control.pressed = false;
+    }
+}
+
+// What goes up unseen while the window has no focus must not stay down.
+template <size_t count> void release_all(Control (&controls)[count])
+{
+    for (Control& control : controls) {
+        control.down = false;
+    }
+}
+
+[[noreturn]] void end_start_up(const std::string& message)
+{
+    std::printf("%s\n", message.c_str());
     std::fflush(stdout);
     SDL_Quit();
     std::exit(1);
+}
+
+[[noreturn]] void fail(const char* what)
+{
+    end_start_up(std::string(what) + ": " + SDL_GetError());
+}
+
+// With no display at all (a plain ssh login) SDL either fails or falls back
+// to a driver that shows nothing, and the game would run on unseen until
+// killed. Asked for by name in SDL_VIDEODRIVER, such a driver is what the
+// user wants (tests run the window that way).
+bool video_driver_asked()
+{
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return asked != nullptr && asked[0] != '\0';
+}
+
+bool display_named()
+{
+    for (const char* variable : { "DISPLAY", "WAYLAND_DISPLAY" }) {
+        const char* value = SDL_getenv(variable);
+        if (value != nullptr && value[0] != '\0') {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool driver_shows_nothing()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+}
+
+[[noreturn]] void no_display()
+{
+    end_start_up("No display found: play Zorvina in a desktop session, or use zorvina-headless for "
+                 "scripted runs.");
 }
 
 // The data sits beside the program, so its folder is the working folder.
@@ -88,8 +157,8 @@ int button_index(Uint8 button)
 
 void read_events()
 {
-    button_pressed[0] = false;
-    button_pressed[1] = false;
+    start_frame(buttons);
+    start_frame(keys);
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -102,6 +171,19 @@ void read_events()
             if (event.key.repeat == 0
                 && (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER)))) {
                 toggle_fullscreen();
+            }
+            // A repeat is no new press: a key held over many frames and
+            // let go reads as up in the next frame.
+            const SDL_Scancode code = event.key.keysym.scancode;
+            if (event.key.repeat == 0 && code > SDL_SCANCODE_UNKNOWN && code < SDL_NUM_SCANCODES) {
+                keys[code].set(true);
+            }
+            break;
+        }
+        case SDL_KEYUP: {
+            const SDL_Scancode code = event.key.keysym.scancode;
+            if (code > SDL_SCANCODE_UNKNOWN && code < SDL_NUM_SCANCODES) {
+                keys[code].set(false);
             }
             break;
         }
@@ -116,15 +198,14 @@ void read_events()
             pointer_y = event.button.y;
             const int index = button_index(event.button.button);
             if (index >= 0) {
-                button_down[index] = event.type == SDL_MOUSEBUTTONDOWN;
-                button_pressed[index] = button_pressed[index] || button_down[index];
+                buttons[index].set(event.type == SDL_MOUSEBUTTONDOWN);
             }
             break;
         }
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                button_down[0] = false;
-                button_down[1] = false;
+                release_all(buttons);
+                release_all(keys);
             }
             break;
         default:
@@ -161,7 +242,7 @@ bool key_down(SDL_Keycode key)
     if (code == SDL_SCANCODE_UNKNOWN) {
         return false;
     }
-    return SDL_GetKeyboardState(nullptr)[code] != 0;
+    return keys[code].held();
 }
 
 bool any_key_down(std::initializer_list<SDL_Keycode> keys)
@@ -176,7 +257,13 @@ void backend_start(const RuntimeSettings& settings, const std::string& title)
     enter_program_folder();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+        if (!video_driver_asked() && !display_named()) {
+            no_display();
+        }
         fail("Cannot start SDL");
+    }
+    if (!video_driver_asked() && driver_shows_nothing()) {
+        no_display();
     }
     // Full screen from the start: made at the desktop's size and place, for
     // the same reason as in set_fullscreen.
@@ -235,8 +322,8 @@ MouseState backend_mouse()
     // SDL does not clamp clicks on the border around the picture.
     state.x = std::clamp(pointer_x, 0, screen_width - 1);
     state.y = std::clamp(pointer_y, 0, screen_height - 1);
-    state.button1 = (button_down[0] || button_pressed[0]) ? 1 : 0;
-    state.button2 = (button_down[1] || button_pressed[1]) ? 1 : 0;
+    state.button1 = buttons[0].held() ? 1 : 0;
+    state.button2 = buttons[1].held() ? 1 : 0;
     return state;
 }
 

@@ -1,0 +1,214 @@
+// The window backend on SDL's dummy video driver, fed synthetic events: what
+// the game reads of the keys and the mouse from frame to frame, and how the
+// desktop program ends when there is no display at all.
+#include "platform/common/internal.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+void start_backend_once()
+{
+    static bool started = false;
+    if (started) {
+        return;
+    }
+    started = true;
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    RuntimeSettings settings;
+    settings.fullscreen = false;
+    backend_start(settings, "Zorvina backend test");
+}
+
+// One step of a case: the events that arrive before a frame ends, then what
+// the game reads in the frame after it.
+struct Step {
+    std::vector<SDL_Event> events;
+    int key_code;
+    int answer;
+};
+
+SDL_Event key_event(Uint32 type, SDL_Keycode key, Uint8 repeat = 0)
+{
+    SDL_Event event {};
+    event.type = type;
+    event.key.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = repeat;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    return event;
+}
+
+SDL_Event down(SDL_Keycode key)
+{
+    return key_event(SDL_KEYDOWN, key);
+}
+
+SDL_Event repeat(SDL_Keycode key)
+{
+    return key_event(SDL_KEYDOWN, key, 1);
+}
+
+SDL_Event up(SDL_Keycode key)
+{
+    return key_event(SDL_KEYUP, key);
+}
+
+SDL_Event focus_lost()
+{
+    SDL_Event event {};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    return event;
+}
+
+SDL_Event click(Uint32 type)
+{
+    SDL_Event event {};
+    event.type = type;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.x = 100;
+    event.button.y = 50;
+    return event;
+}
+
+void end_frame(const std::vector<SDL_Event>& events)
+{
+    static const std::vector<uint16_t> black(static_cast<size_t>(screen_width) * screen_height, 0);
+    for (SDL_Event event : events) {
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+    backend_present(black.data());
+}
+
+} // namespace
+
+TEST(SdlBackend, AKeyThatWentDownSinceTheLastFrameIsHeldInTheNext)
+{
+    start_backend_once();
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        { "a tap between two frames counts once",
+            { { { down(SDLK_TAB), up(SDLK_TAB) }, key_save, 1 }, { {}, key_save, 0 } } },
+        { "a tap of another key of the same button",
+            { { { down(SDLK_s), up(SDLK_s) }, key_save, 1 }, { {}, key_save, 0 } } },
+        { "a tap of left Shift",
+            { { { down(SDLK_LSHIFT), up(SDLK_LSHIFT) }, key_previous_tool, 1 },
+                { {}, key_previous_tool, 0 } } },
+        { "two taps between two frames count once",
+            { { { down(SDLK_RSHIFT), up(SDLK_RSHIFT), down(SDLK_e), up(SDLK_e) }, key_next_tool, 1 },
+                { {}, key_next_tool, 0 } } },
+        { "a tap answers for its own button only",
+            { { { down(SDLK_PAGEUP), up(SDLK_PAGEUP) }, key_volume_down, 0 } } },
+        { "held over many frames, then let go",
+            { { { down(SDLK_RIGHT) }, key_stick_right, 1 }, { {}, key_stick_right, 1 },
+                { { repeat(SDLK_RIGHT) }, key_stick_right, 1 },
+                { { repeat(SDLK_RIGHT), up(SDLK_RIGHT) }, key_stick_right, 0 },
+                { {}, key_stick_right, 0 } } },
+        { "let go and pressed again between two frames",
+            { { { down(SDLK_ESCAPE) }, key_leave, 1 },
+                { { up(SDLK_ESCAPE), down(SDLK_ESCAPE) }, key_leave, 1 }, { {}, key_leave, 1 },
+                { { up(SDLK_ESCAPE) }, key_leave, 0 } } },
+        { "a key held when the window loses focus is let go",
+            { { { down(SDLK_DOWN) }, key_stick_down, 1 }, { { focus_lost() }, key_stick_down, 0 } } },
+    };
+    for (const auto& c : cases) {
+        int frame = 0;
+        for (const Step& step : c.steps) {
+            end_frame(step.events);
+            EXPECT_EQ(backend_key(step.key_code), step.answer) << c.name << ", frame " << frame;
+            ++frame;
+        }
+    }
+}
+
+TEST(SdlBackend, AClickBetweenTwoFramesIsHeldInTheNext)
+{
+    start_backend_once();
+    end_frame({ click(SDL_MOUSEBUTTONDOWN), click(SDL_MOUSEBUTTONUP) });
+    EXPECT_EQ(backend_mouse().button1, 1);
+    end_frame({});
+    EXPECT_EQ(backend_mouse().button1, 0);
+    end_frame({ click(SDL_MOUSEBUTTONDOWN) });
+    end_frame({});
+    EXPECT_EQ(backend_mouse().button1, 1) << "held";
+    end_frame({ click(SDL_MOUSEBUTTONUP) });
+    EXPECT_EQ(backend_mouse().button1, 0);
+}
+
+namespace {
+
+struct DesktopRun {
+    int status = -1;
+    std::string output;
+};
+
+// Runs the desktop program with the display variables and SDL_VIDEODRIVER
+// removed from its environment, then the given ones set; a run still going
+// after the seconds given ends with status 124.
+DesktopRun run_desktop(const std::vector<std::pair<const char*, const char*>>& variables, int seconds)
+{
+    char output_path[] = "/tmp/zorvina-sdl-test-XXXXXX";
+    const int output = mkstemp(output_path);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(output, STDOUT_FILENO);
+        dup2(output, STDERR_FILENO);
+        for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER" }) {
+            unsetenv(name);
+        }
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        for (const auto& [name, value] : variables) {
+            setenv(name, value, 1);
+        }
+        const std::string limit = std::to_string(seconds);
+        execlp("timeout", "timeout", limit.c_str(), ZORVINA_DESKTOP, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    DesktopRun run;
+    int status = 0;
+    waitpid(child, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::ifstream in(output_path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    run.output = text.str();
+    close(output);
+    std::remove(output_path);
+    return run;
+}
+
+const char no_display_line[]
+    = "No display found: play Zorvina in a desktop session, or use zorvina-headless for scripted runs.\n";
+
+} // namespace
+
+TEST(SdlBackend, WithNoDisplayTheGameSaysHowToPlayAndEnds)
+{
+    const DesktopRun run = run_desktop({}, 20);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find(no_display_line), std::string::npos) << run.output;
+}
+
+TEST(SdlBackend, TheDummyDriverAskedForByNameStillRuns)
+{
+    const DesktopRun run = run_desktop({ { "SDL_VIDEODRIVER", "dummy" } }, 2);
+    EXPECT_EQ(run.status, 124) << "still running when stopped\n" << run.output;
+    EXPECT_EQ(run.output.find("No display"), std::string::npos) << run.output;
+}
