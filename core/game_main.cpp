@@ -2,6 +2,7 @@
 #include "core/cell_kinds.h"
 #include "core/game.h"
 #include "core/state.h"
+#include "core/ui.h"
 
 namespace {
 
@@ -89,8 +90,8 @@ void run_mode_pass()
         score_screen();
     } else if (is(mode_editor_entry)) {
         background_load("sprites/sfondo1.bmp");
-        editor_width = 16;
-        editor_height = 12;
+        editor_width = screen_columns;
+        editor_height = screen_rows;
         custom_slot = 1;
         game_mode = mode_custom_setup;
     } else if (is(mode_custom_setup)) {

@@ -4,6 +4,11 @@
 
 #include <string>
 
+// A screenful of level cells: play scrolls only a larger level, and the
+// editor's grid is never smaller.
+constexpr int screen_columns = 16;
+constexpr int screen_rows = 12;
+
 // A box on the screen, in screen pixels: what a button is drawn at and what
 // the pointer must press, so that the two never drift apart.
 struct Box {

@@ -167,11 +167,11 @@ void draw_creatures()
 
 void draw_scroll_arrows()
 {
-    if (level_height > 12) {
+    if (level_height > screen_rows) {
         sprite_draw_rotated(sprite_scroll_arrow, 140, 0, 90);
         sprite_draw_rotated(sprite_scroll_arrow, 140, 220, -90);
     }
-    if (level_width > 16) {
+    if (level_width > screen_columns) {
         sprite_draw_rotated(sprite_scroll_arrow, 0, 110, 180);
         sprite_draw_rotated(sprite_scroll_arrow, 300, 110, 0);
     }

@@ -133,8 +133,8 @@ void custom_setup_screen()
     }
     if (setup_tab == 0) {
         stepper(left_column, custom_slot, 1, 6);
-        stepper(middle_column, editor_width, 16, size_limit);
-        stepper(right_column, editor_height, 12, size_limit);
+        stepper(middle_column, editor_width, screen_columns, size_limit);
+        stepper(right_column, editor_height, screen_rows, size_limit);
     } else if (setup_tab == 1) {
         stepper(middle_column, custom_slot, 0, 6);
     }
