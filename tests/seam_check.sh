@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# The game reaches the machine only through platform/platform.h: no file in
+# the game's folders includes SDL, another part of platform/, or anything by
+# a path that climbs out of its folder.
+#   tests/seam_check.sh SOURCE_DIR GAME_FOLDER...
+set -euo pipefail
+cd "$1"
+shift
+forbidden='^\s*#\s*include\s*[<"](SDL|\.\./|platform/(?!platform\.h[">]))'
+if grep -rnP "$forbidden" "$@"; then
+    echo "seam_check: the lines above reach past platform/platform.h" >&2
+    exit 1
+fi
