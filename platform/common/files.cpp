@@ -1,13 +1,16 @@
 // Text files on eight channels: line reading and safe whole-file writing.
 //
-// Fatal ends (runtime_error_set, then program_end):
+// Fatal ends (runtime_error_set, then program_end) are kept for the game's
+// own misuse of a channel:
 //   9  a channel outside 0 to 7;
 //   5  reading a channel not open for reading, reading past the end of a file,
-//      writing a channel not open for writing, writing an empty text, or a
-//      write that the system refuses (also at close, when the data is flushed).
+//      writing a channel not open for writing, or writing an empty text.
 // A write goes to a temporary file beside its target and replaces the target
 // only at file_close, after the data is on storage, so a level is never left
-// half written.
+// half written. When the system refuses a step of that (a full disk, a rename
+// a sticky folder forbids), the temporary file goes, the target stays as it
+// was, one line names the file and the reason, and the game plays on: the
+// player may free space and save again.
 #include "platform/common/internal.h"
 
 #include <dirent.h>
@@ -17,7 +20,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -29,7 +35,8 @@ enum ChannelMode { closed = -1, writing = 0, reading = 1 };
 
 struct Channel {
     ChannelMode mode = closed;
-    FILE* file = nullptr;
+    FILE* file = nullptr; // null while writing: the system refused a step
+    std::string name; // writing: as the game gave it, for the message
     std::string target; // writing: the file replaced at close
     std::string temporary; // writing: where the bytes go until then
 };
@@ -77,10 +84,83 @@ void drop(Channel& ch)
     if (ch.file != nullptr) {
         std::fclose(ch.file);
     }
-    if (ch.mode == writing) {
+    if (!ch.temporary.empty()) {
         ::unlink(ch.temporary.c_str());
     }
     ch = Channel {};
+}
+
+// The system refused a step of a write. The target stays as it was, and the
+// channel takes the game's remaining writes to it without a word, so that a
+// save the player repeats says one line a try.
+void give_up(Channel& ch, int reason)
+{
+    if (ch.file != nullptr) {
+        std::fclose(ch.file);
+        ch.file = nullptr;
+    }
+    ::unlink(ch.temporary.c_str());
+    ch.temporary.clear();
+    report_missing("file cannot be written", ch.name + ": " + std::strerror(reason != 0 ? reason : EIO));
+}
+
+// The file a path finally names: a save through a symbolic link replaces what
+// the link points to and leaves the link. Empty for a loop of links.
+std::string followed(std::string path)
+{
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat info { };
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return path;
+        }
+        char link[PATH_MAX];
+        const ssize_t length = ::readlink(path.c_str(), link, sizeof link);
+        if (length <= 0 || static_cast<size_t>(length) == sizeof link) {
+            return {};
+        }
+        const std::string points_to(link, static_cast<size_t>(length));
+        path = points_to[0] == '/' ? points_to : folder_of(path) + "/" + points_to;
+    }
+    return {};
+}
+
+// Whether this user may replace the existing file, as writing it in place
+// would allow: it must be writable, and in a sticky folder only the file's
+// owner, the folder's owner or root may rename over it. (A root stripped of
+// its rights is caught at the rename, which fails as any refused step does.)
+bool may_replace(const std::string& target, const struct stat& file)
+{
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+        return false;
+    }
+    struct stat folder { };
+    if (::stat(folder_of(target).c_str(), &folder) != 0) {
+        return false;
+    }
+    const uid_t user = ::geteuid();
+    return (folder.st_mode & S_ISVTX) == 0 || user == 0 || file.st_uid == user || folder.st_uid == user;
+}
+
+// A replaced file keeps its owner (when this user may give it away, as root
+// may) and its permission bits; the bits go last, as a change of owner clears
+// the set-id ones.
+void keep_owner_and_mode(int fd, const struct stat& old)
+{
+    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            // Anyone else's save makes the file theirs, as a new file would be.
+        }
+    }
+    ::fchmod(fd, old.st_mode & 07777);
+}
+
+// The mode fopen gives a new file: 0666 less the umask, which can only be
+// read by setting it (the game opens files from one thread).
+mode_t new_file_mode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
 }
 
 int open_for_reading(Channel& ch, const std::string& name)
@@ -100,24 +180,32 @@ int open_for_reading(Channel& ch, const std::string& name)
     return 1;
 }
 
+// Answers 1 only where opening the file itself for writing would succeed, so
+// that a save the system would refuse is known before anything is written.
 int open_for_writing(Channel& ch, const std::string& name)
 {
     // An existing file matched without regard to case is the one replaced.
     const std::string found = resolve_path(name);
-    const std::string target = found.empty() ? name : found;
-    // A folder (or anything else that is no plain file) cannot be replaced.
+    const std::string target = name.empty() ? "" : followed(found.empty() ? name : found);
     struct stat info { };
-    if (!found.empty() && (::stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode))) {
+    const bool present = !target.empty() && ::stat(target.c_str(), &info) == 0;
+    const bool replacing = present && S_ISREG(info.st_mode);
+    // A folder cannot be replaced, nor a file this user may not.
+    if (target.empty() || (present && S_ISDIR(info.st_mode)) || (replacing && !may_replace(target, info))) {
         report_missing("file cannot be created", name);
         return 0;
     }
     std::string temporary = target + ".tmp-XXXXXX";
-    const int fd = name.empty() ? -1 : ::mkstemp(temporary.data());
+    const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
         report_missing("file cannot be created", name);
         return 0;
     }
-    ::fchmod(fd, 0644);
+    if (replacing) {
+        keep_owner_and_mode(fd, info);
+    } else {
+        ::fchmod(fd, new_file_mode());
+    }
     ch.file = ::fdopen(fd, "wb");
     if (ch.file == nullptr) {
         ::close(fd);
@@ -126,6 +214,7 @@ int open_for_writing(Channel& ch, const std::string& name)
         return 0;
     }
     ch.mode = writing;
+    ch.name = name;
     ch.target = target;
     ch.temporary = temporary;
     return 1;
@@ -145,20 +234,21 @@ bool at_end(Channel& ch)
     return false;
 }
 
-// Puts the written bytes on storage and moves them over the target.
-bool finish_write(Channel& ch)
+// Puts the written bytes on storage and moves them over the target; answers
+// the system's reason when it refuses a step, else 0.
+int finish_write(Channel& ch)
 {
-    bool ok = std::fflush(ch.file) == 0;
-    ok = ok && ::fsync(::fileno(ch.file)) == 0;
-    ok = (std::fclose(ch.file) == 0) && ok;
-    ch.file = nullptr;
-    ok = ok && ::rename(ch.temporary.c_str(), ch.target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(ch.temporary.c_str());
-        return false;
+    if (std::fflush(ch.file) != 0 || ::fsync(::fileno(ch.file)) != 0) {
+        return errno;
     }
+    const int closed = std::fclose(ch.file);
+    ch.file = nullptr;
+    if (closed != 0 || ::rename(ch.temporary.c_str(), ch.target.c_str()) != 0) {
+        return errno;
+    }
+    ch.temporary.clear();
     sync_folder(folder_of(ch.target));
-    return true;
+    return 0;
 }
 
 } // namespace
@@ -253,8 +343,8 @@ void file_write_string(int channel, const std::string& text)
     if (ch.mode != writing || text.empty()) {
         fatal_error(5);
     }
-    if (std::fwrite(text.data(), 1, text.size(), ch.file) != text.size()) {
-        fatal_error(5);
+    if (ch.file != nullptr && std::fwrite(text.data(), 1, text.size(), ch.file) != text.size()) {
+        give_up(ch, errno);
     }
 }
 
@@ -262,13 +352,11 @@ void file_close(int channel)
 {
     backend_trace("file_close " + std::to_string(channel));
     Channel& ch = channel_at(channel);
-    if (ch.mode == writing) {
-        const bool ok = finish_write(ch);
-        ch = Channel {};
-        if (!ok) {
-            fatal_error(5);
+    if (ch.mode == writing && ch.file != nullptr) {
+        const int reason = finish_write(ch);
+        if (reason != 0) {
+            give_up(ch, reason);
         }
-        return;
     }
     drop(ch);
 }

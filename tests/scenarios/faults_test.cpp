@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -64,8 +65,8 @@ public:
         }
         press(300, 220); // OK
     }
-    // From the setup to the editor on MAKE at slot `slot`, paint a walker, save.
-    void make_and_save(int slot)
+    // From the setup to the editor on MAKE at slot `slot`, and paint a walker.
+    void make(int slot)
     {
         press(90, 190); // MAKE tab
         for (int s = 1; s < slot; ++s) {
@@ -75,6 +76,10 @@ public:
         key("54"); // the walker tool
         hold(300, 20, 0, "", 35);
         press(30, 30);
+    }
+    void make_and_save(int slot)
+    {
+        make(slot);
         key("15"); // save
         key("1"); // back to the setup
     }
@@ -283,4 +288,150 @@ TEST(Faults, ALevelFileThatIsAFolderIsNeitherPlayedNorWrittenOver)
     EXPECT_EQ(read_file(folder + "/custom3.txt/inside.txt"), "kept");
     EXPECT_EQ(folder_names(folder), names) << "no temporary file left";
     EXPECT_EQ(run.dump["game_mode"].f(), 7);
+}
+
+namespace {
+
+// A save the system refuses, or one that must follow a link or keep a mode.
+struct SaveCase {
+    const char* name;
+    bool as_nobody; // permissions stop root nowhere
+    long file_size_limit; // -1: none
+    int umask; // -1: this process's
+    // Lays out the custom-level folder, the level being its custom1.txt;
+    // false when this user cannot lay it out.
+    std::function<bool(const std::string& folder)> prepare;
+    int opens; // file_open's answer
+    bool saved; // false: refused, the old level stays
+    std::string line; // what the output says for each try, when refused
+    std::function<void(const std::string& folder)> check; // what else must hold
+};
+
+constexpr fs::perms writable_by_all = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read
+    | fs::perms::group_write | fs::perms::others_read | fs::perms::others_write;
+
+mode_t mode_bits(const std::string& path)
+{
+    struct stat info { };
+    ::stat(path.c_str(), &info);
+    return info.st_mode & 07777;
+}
+
+// What the editor saves on MAKE with a walker painted at (30, 30).
+std::string saved_level()
+{
+    const std::string blank = std::string(16, ' ') + "\r\n";
+    std::string rows;
+    for (int row = 2; row < 12; ++row) {
+        rows += blank;
+    }
+    return "16\r\n12\r\n" + blank + " P" + std::string(14, ' ') + "\r\n" + rows;
+}
+
+} // namespace
+
+TEST(Faults, ASaveTheSystemRefusesKeepsTheOldLevelAndTheEditorAtWork)
+{
+    const auto plain_level = [](const std::string& folder) {
+        write_file(folder + "/custom1.txt", old_level);
+        return true;
+    };
+    const SaveCase cases[] = {
+        { "a full disk", false, 20, -1, plain_level, 1, false,
+            "file cannot be written: livelli/personali/custom1.txt: File too large", nullptr },
+        { "a sticky folder, the level another user's", true, -1, -1,
+            [&](const std::string& folder) {
+                plain_level(folder);
+                fs::permissions(folder + "/custom1.txt", writable_by_all);
+                fs::permissions(folder, fs::perms::all | fs::perms::sticky_bit);
+                return ::geteuid() == 0; // only root makes a level that is not the runner's
+            },
+            0, false, "file cannot be created: livelli/personali/custom1.txt", nullptr },
+        { "a read-only level", true, -1, -1,
+            [&](const std::string& folder) {
+                plain_level(folder);
+                fs::permissions(folder + "/custom1.txt",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+                fs::permissions(folder, fs::perms::all);
+                return true;
+            },
+            0, false, "file cannot be created: livelli/personali/custom1.txt", nullptr },
+        { "a level through a symbolic link", false, -1, -1,
+            [](const std::string& folder) {
+                write_file(folder + "/../mine/level.txt", old_level);
+                fs::create_symlink("../mine/level.txt", folder + "/custom1.txt");
+                return true;
+            },
+            1, true, "",
+            [](const std::string& folder) {
+                ASSERT_TRUE(fs::is_symlink(folder + "/custom1.txt"));
+                EXPECT_EQ(fs::read_symlink(folder + "/custom1.txt"), "../mine/level.txt");
+                EXPECT_EQ(read_file(folder + "/../mine/level.txt"), saved_level());
+                EXPECT_EQ(folder_names(folder + "/../mine"), std::vector<std::string> { "level.txt" });
+            } },
+        { "a private level", false, -1, -1,
+            [&](const std::string& folder) {
+                plain_level(folder);
+                fs::permissions(folder + "/custom1.txt", fs::perms::owner_read | fs::perms::owner_write);
+                return true;
+            },
+            1, true, "",
+            [](const std::string& folder) { EXPECT_EQ(mode_bits(folder + "/custom1.txt"), 0600u); } },
+        { "a new level under a umask of 027", false, -1, 027, [](const std::string&) { return true; }, 1,
+            true, "",
+            [](const std::string& folder) { EXPECT_EQ(mode_bits(folder + "/custom1.txt"), 0640u); } },
+    };
+    constexpr int tries = 3;
+    std::string skipped;
+    for (const SaveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunOptions options;
+        options.run_as = c.as_nobody ? unprivileged_user() : -1;
+        options.dir = game_dir_for(options.run_as);
+        options.file_size_limit = c.file_size_limit;
+        options.umask = c.umask;
+        const std::string folder = options.dir + "/livelli/personali";
+        if (!c.prepare(folder)) {
+            skipped += std::string(" ") + c.name + ";";
+            continue;
+        }
+        const std::string old_bytes = read_file(folder + "/custom1.txt");
+        // The level's name, and nothing else, is there after the run.
+        std::vector<std::string> names = folder_names(folder);
+        if (std::find(names.begin(), names.end(), "custom1.txt") == names.end()) {
+            names.push_back("custom1.txt");
+            std::sort(names.begin(), names.end());
+        }
+        Script script;
+        script.press(150, 190); // editor
+        script.make(1);
+        script.key("15", tries); // save, held
+        options.input = script.text();
+        options.frames = script.passes() + 5;
+        const RunResult run = run_headless(options);
+        if (run.exit_status == 126) {
+            skipped += std::string(" ") + c.name + " (no unprivileged user);";
+            continue;
+        }
+        expect_clean_end(run);
+        EXPECT_EQ(run.dump["game_mode"].f(), 8);
+        EXPECT_EQ(operations(trace_lines(run.trace, "file_open")),
+            std::vector<std::string>(
+                tries, "file_open 1 livelli/personali/custom1.txt 0 " + std::to_string(c.opens)));
+        EXPECT_EQ(folder_names(folder), names) << "no temporary file left";
+        if (c.saved) {
+            EXPECT_EQ(count_lines(run.output, "custom1.txt"), 0) << run.output;
+            EXPECT_EQ(read_file(folder + "/custom1.txt"), saved_level());
+        } else {
+            EXPECT_EQ(read_file(folder + "/custom1.txt"), old_bytes);
+            EXPECT_EQ(count_lines(run.output, "custom1.txt"), tries) << run.output;
+            EXPECT_EQ(count_lines(run.output, c.line), tries) << run.output;
+        }
+        if (c.check) {
+            c.check(folder);
+        }
+    }
+    if (!skipped.empty()) {
+        GTEST_SKIP() << "cannot be tried here:" << skipped;
+    }
 }

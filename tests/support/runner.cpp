@@ -2,10 +2,15 @@
 #include "support/runner.h"
 
 #include <grp.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -348,14 +353,77 @@ std::vector<std::string> trace_lines(const std::string& trace, const std::string
 
 // ---------------------------------------------------------------- running
 
+namespace {
+
+// What a run writes through pipes (output, dump, trace), read as it comes so
+// that no pipe fills and holds the run up.
+struct RunPipes {
+    std::array<int[2], 3> ends {};
+
+    void open()
+    {
+        for (int* end : ends) {
+            if (pipe(end) != 0) {
+                throw std::runtime_error("pipe failed");
+            }
+        }
+    }
+    // The name the run opens to write into pipe `which`.
+    std::string name(int which) const { return "/dev/fd/" + std::to_string(ends[which][1]); }
+    void in_child() const
+    {
+        for (const int* end : ends) {
+            close(end[0]);
+        }
+        dup2(ends[0][1], STDOUT_FILENO);
+        dup2(ends[0][1], STDERR_FILENO);
+    }
+    std::array<std::string, 3> read_all()
+    {
+        std::array<std::string, 3> texts;
+        std::array<pollfd, 3> polls {};
+        for (size_t i = 0; i < 3; ++i) {
+            close(ends[i][1]);
+            polls[i] = { ends[i][0], POLLIN, 0 };
+        }
+        for (int open_pipes = 3; open_pipes > 0;) {
+            if (poll(polls.data(), polls.size(), -1) < 0) {
+                continue;
+            }
+            for (size_t i = 0; i < 3; ++i) {
+                if (polls[i].fd < 0 || polls[i].revents == 0) {
+                    continue;
+                }
+                char buffer[65536];
+                const ssize_t got = read(polls[i].fd, buffer, sizeof buffer);
+                if (got > 0) {
+                    texts[i].append(buffer, static_cast<size_t>(got));
+                } else {
+                    close(polls[i].fd);
+                    polls[i].fd = -1;
+                    --open_pipes;
+                }
+            }
+        }
+        return texts;
+    }
+};
+
+} // namespace
+
 RunResult run_headless(const RunOptions& options)
 {
     RunResult result;
     result.dir = options.dir.empty() ? make_game_dir() : options.dir;
 
     const std::string work = make_temp_dir();
-    const std::string dump_path = work + "/dump.json";
-    const std::string trace_path = work + "/trace.txt";
+    const bool piped = options.file_size_limit >= 0;
+    RunPipes pipes;
+    if (piped) {
+        pipes.open();
+    }
+    const std::string dump_path = piped ? pipes.name(1) : work + "/dump.json";
+    const std::string trace_path = piped ? pipes.name(2) : work + "/trace.txt";
     const std::string input_path = work + "/input.txt";
     const std::string output_path = work + "/output.txt";
 
@@ -387,9 +455,17 @@ RunResult run_headless(const RunOptions& options)
         throw std::runtime_error("fork failed");
     }
     if (child == 0) {
-        FILE* out = std::freopen(output_path.c_str(), "w", stdout);
-        if (out != nullptr) {
+        if (piped) {
+            pipes.in_child();
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit { static_cast<rlim_t>(options.file_size_limit),
+                static_cast<rlim_t>(options.file_size_limit) };
+            setrlimit(RLIMIT_FSIZE, &limit);
+        } else if (std::freopen(output_path.c_str(), "w", stdout) != nullptr) {
             dup2(fileno(stdout), STDERR_FILENO);
+        }
+        if (options.umask >= 0) {
+            ::umask(static_cast<mode_t>(options.umask));
         }
         if (options.run_as >= 0) {
             const bool dropped = (geteuid() != 0 || setgroups(0, nullptr) == 0)
@@ -407,13 +483,22 @@ RunResult run_headless(const RunOptions& options)
         execv(argv[0], argv.data());
         _exit(127);
     }
+    std::string dump_text;
+    if (piped) {
+        const std::array<std::string, 3> texts = pipes.read_all();
+        result.output = texts[0];
+        dump_text = texts[1];
+        result.trace = texts[2];
+    }
     int status = 0;
     waitpid(child, &status, 0);
     result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 
-    result.output = read_file(output_path);
-    result.trace = read_file(trace_path);
-    const std::string dump_text = read_file(dump_path);
+    if (!piped) {
+        result.output = read_file(output_path);
+        result.trace = read_file(trace_path);
+        dump_text = read_file(dump_path);
+    }
     if (!dump_text.empty()) {
         result.dump = Json::parse(dump_text);
     }

@@ -36,6 +36,13 @@ struct RunOptions {
     // The user (and group) id the runner runs as; -1: this process's. Tests
     // of permissions use it, since as root chmod stops no read or write.
     int run_as = -1;
+    // The umask the run starts with; -1: this process's.
+    int umask = -1;
+    // The most bytes the run may write to any one file (RLIMIT_FSIZE, with
+    // SIGXFSZ ignored, so that a write past it fails as on a full disk);
+    // -1: no limit. The dump, trace and output then come back through pipes,
+    // which the limit does not cut short.
+    long file_size_limit = -1;
 };
 
 struct RunResult {

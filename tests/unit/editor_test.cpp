@@ -492,7 +492,8 @@ TEST_F(Editor, SaveWithoutItsFolderChangesNothingAndGoesOn)
     fs::rename(aside, folder);
 }
 
-// Files may not grow past 100 bytes: a 224-byte level cannot land.
+// Files may not grow past 100 bytes: a 224-byte level cannot land. Held, the
+// save tries again. Ends with 0 when the editor is still at work on its grid.
 void save_on_a_full_disk()
 {
     // This is a forked copy of the test process: its exit must not take the
@@ -505,18 +506,19 @@ void save_on_a_full_disk()
     setrlimit(RLIMIT_FSIZE, &limit);
     headless_set_keys({ key_save });
     run_editor();
-    std::exit(0);
+    run_editor();
+    std::exit(game_mode == 8 && editor_grid.at(0, 0) == 3 ? 0 : 1);
 }
 
-// A disk that fills up while the level is written: the write fails, which
-// ends the program, and the level saved before is still there, whole.
-TEST_F(Editor, FailedWriteLeavesTheOldLevelWhole)
+// A disk that fills up while the level is written: the save fails, the level
+// saved before is still there, whole, and the player goes on editing.
+TEST_F(Editor, FailedWriteLeavesTheOldLevelWholeAndTheEditorAtWork)
 {
     const fs::path file = custom_folder() / "custom1.txt";
     const std::string old_level = "16\r\n12\r\n" + std::string(16, '1') + "\r\n";
     write_file(file, old_level);
     editor_grid.at(0, 0) = 3;
-    EXPECT_EXIT(save_on_a_full_disk(), testing::ExitedWithCode(3), "");
+    EXPECT_EXIT(save_on_a_full_disk(), testing::ExitedWithCode(0), "");
     EXPECT_EQ(read_file(file), old_level);
     for (const auto& entry : fs::directory_iterator(file.parent_path())) {
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();

@@ -1,5 +1,6 @@
 // File channels: line reading, names matched without regard to case, writes
-// that replace their target only when closed, and the fatal ends.
+// that replace their target only when closed, writes the system refuses, and
+// the fatal ends.
 #include "platform/platform.h"
 #include "support/headless_session.h"
 #include "support/runner.h"
@@ -7,8 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 
 #include <string>
@@ -54,6 +59,36 @@ protected:
 };
 
 using PlatformFilesDeathTest = PlatformFiles;
+
+// While it lives, files may grow to `bytes`, as on a nearly full disk: a write
+// past that fails instead of stopping the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &old_limit_);
+        old_signal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lower = old_limit_;
+        lower.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lower);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_limit_);
+        std::signal(SIGXFSZ, old_signal_);
+    }
+
+private:
+    rlimit old_limit_ {};
+    void (*old_signal_)(int) = nullptr;
+};
+
+struct stat status_of(const std::string& path)
+{
+    struct stat info { };
+    EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+    return info;
+}
 
 } // namespace
 
@@ -210,4 +245,108 @@ TEST_F(PlatformFilesDeathTest, AnEmptyWriteEndsTheProgramAndLeavesTheTarget)
         ::testing::ExitedWithCode(3), "fatal error 5");
     EXPECT_EQ(read_file(name), "before");
     EXPECT_EQ(folder_names(folder).size(), 2u) << "no temporary file left behind";
+}
+
+TEST_F(PlatformFiles, AStepTheSystemRefusesLeavesTheTargetSaysOneLineAndEndsNothing)
+{
+    const struct {
+        const char* step;
+        rlim_t size_limit;
+        std::vector<std::string> texts;
+        bool folder_in_the_way; // put in the target's place once it is open
+        std::string reason;
+    } cases[] = {
+        { "a write", 1000, { std::string(5000, 'a'), "\r\n", "b" }, false, "File too large" },
+        { "the flush at close", 1000, std::vector<std::string>(20, std::string(100, 'a')), false,
+            "File too large" },
+        { "the rename", RLIM_INFINITY, { "16\r\n" }, true, "Is a directory" },
+    };
+    const std::string name = folder + "/custom1.txt";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        write_file(name, "old\r\n");
+        testing::internal::CaptureStdout();
+        {
+            const FileSizeLimit limit(c.size_limit);
+            ASSERT_EQ(file_open(1, name, 0), 1);
+            if (c.folder_in_the_way) {
+                std::filesystem::remove(name);
+                write_file(name + "/inside.txt", "kept");
+            }
+            for (const std::string& text : c.texts) {
+                file_write_string(1, text);
+            }
+            file_close(1);
+        }
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(output, "file cannot be written: " + name + ": " + c.reason + "\n");
+        if (c.folder_in_the_way) {
+            EXPECT_EQ(read_file(name + "/inside.txt"), "kept");
+            std::filesystem::remove_all(name);
+            write_file(name, "old\r\n");
+        }
+        EXPECT_EQ(read_file(name), "old\r\n");
+        std::vector<std::string> names = folder_names(folder);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string> { ".keep", "custom1.txt" })) << "no temporary file left";
+
+        // The channel is closed, and the next save, with room for it, lands.
+        EXPECT_EQ(file_end(1), 1);
+        ASSERT_EQ(file_open(1, name, 0), 1);
+        file_write_string(1, "new\r\n");
+        file_close(1);
+        EXPECT_EQ(read_file(name), "new\r\n");
+    }
+}
+
+TEST_F(PlatformFiles, AWriteThroughLinksReplacesTheFileTheyNameAndKeepsTheLinks)
+{
+    namespace fs = std::filesystem;
+    write_file(folder + "/real/level.txt", "old");
+    fs::create_symlink("real/level.txt", folder + "/near.txt");
+    fs::create_symlink("near.txt", folder + "/custom1.txt");
+    fs::create_symlink("real/new.txt", folder + "/custom2.txt"); // names no file yet
+    fs::create_symlink("custom4.txt", folder + "/custom3.txt"); // a loop
+    fs::create_symlink("custom3.txt", folder + "/custom4.txt");
+    for (const char* link : { "custom1.txt", "custom2.txt" }) {
+        ASSERT_EQ(file_open(1, folder + "/" + link, 0), 1) << link;
+        file_write_string(1, link);
+        file_close(1);
+    }
+    EXPECT_EQ(read_file(folder + "/real/level.txt"), "custom1.txt");
+    EXPECT_EQ(read_file(folder + "/real/new.txt"), "custom2.txt");
+    EXPECT_EQ(fs::read_symlink(folder + "/custom1.txt"), "near.txt");
+    EXPECT_EQ(fs::read_symlink(folder + "/near.txt"), "real/level.txt");
+    EXPECT_EQ(fs::read_symlink(folder + "/custom2.txt"), "real/new.txt");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(file_open(1, folder + "/custom3.txt", 0), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "file cannot be created: " + folder + "/custom3.txt\n");
+    std::vector<std::string> names = folder_names(folder + "/real");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string> { "level.txt", "new.txt" }));
+}
+
+TEST_F(PlatformFiles, AReplacedFileKeepsItsOwnerAndModeANewOneGetsWhatTheUmaskLeaves)
+{
+    const std::string old_name = folder + "/custom1.txt";
+    write_file(old_name, "old");
+    chmod(old_name.c_str(), 0604);
+    // Only root may give a file away, so only root can see it kept.
+    const bool root = geteuid() == 0;
+    const uid_t owner = root ? 65534 : geteuid();
+    const gid_t group = root ? 65534 : getegid();
+    ASSERT_EQ(chown(old_name.c_str(), owner, group), 0);
+    const mode_t old_mask = umask(077);
+    const std::string new_name = folder + "/custom2.txt";
+    for (const std::string& name : { old_name, new_name }) {
+        ASSERT_EQ(file_open(1, name, 0), 1);
+        file_write_string(1, "new");
+        file_close(1);
+    }
+    umask(old_mask);
+    EXPECT_EQ(status_of(old_name).st_mode & 07777, 0604u);
+    EXPECT_EQ(status_of(old_name).st_uid, owner);
+    EXPECT_EQ(status_of(old_name).st_gid, group);
+    EXPECT_EQ(status_of(new_name).st_mode & 07777, 0600u);
+    EXPECT_EQ(read_file(old_name), "new");
 }
