@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 packages=(
     build-essential cmake pkg-config
     libsdl2-dev libsdl2-mixer-dev libpng-dev zlib1g-dev
-    libgtest-dev googletest
+    libgtest-dev googletest nlohmann-json3-dev
     xvfb xauth xdotool x11-apps imagemagick python3
     clang-format-14
 )

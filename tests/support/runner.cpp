@@ -1,6 +1,8 @@
 // Runs zorvina-headless as a child process and parses what it leaves behind.
 #include "support/runner.h"
 
+#include <nlohmann/json.hpp>
+
 #include <grp.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -23,195 +25,74 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct JsonParser {
-    const std::string& s;
-    size_t i = 0;
-
-    [[noreturn]] void fail(const std::string& why)
-    {
-        throw std::runtime_error("json: " + why + " at offset " + std::to_string(i));
+// The dump writes every byte of a text outside printable ASCII as \u00XX:
+// the game's texts are bytes, not Unicode. The reader hands such a character
+// over in UTF-8, so each code point (all below 256) is turned back into its byte.
+std::string dump_bytes(const std::string& utf8)
+{
+    std::string bytes;
+    for (size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        if (lead < 0x80) {
+            bytes += static_cast<char>(lead);
+            i += 1;
+            continue;
+        }
+        const auto trail = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0u;
+        if ((lead & 0xfe) != 0xc2 || (trail & 0xc0) != 0x80) {
+            throw std::runtime_error("json: a text character that is no byte at offset " + std::to_string(i));
+        }
+        bytes += static_cast<char>(((lead & 0x03) << 6) | (trail & 0x3f));
+        i += 2;
     }
+    return bytes;
+}
 
-    void skip_space()
-    {
-        while (i < s.size() && (s[i] == ' ' || s[i] == '\n' || s[i] == '\r' || s[i] == '\t')) {
-            ++i;
+Json from_nlohmann(const nlohmann::json& value)
+{
+    Json v;
+    switch (value.type()) {
+    case nlohmann::json::value_t::object:
+        v.kind = Json::object_kind;
+        for (const auto& [key, member] : value.items()) {
+            v.members[dump_bytes(key)] = from_nlohmann(member);
         }
-    }
-
-    bool take(const char* word)
-    {
-        const size_t n = std::char_traits<char>::length(word);
-        if (s.compare(i, n, word) == 0) {
-            i += n;
-            return true;
+        break;
+    case nlohmann::json::value_t::array:
+        v.kind = Json::array_kind;
+        for (const nlohmann::json& element : value) {
+            v.elements.push_back(from_nlohmann(element));
         }
-        return false;
-    }
-
-    std::string parse_string()
-    {
-        std::string out;
-        ++i; // opening quote
-        while (true) {
-            if (i >= s.size()) {
-                fail("unterminated string");
-            }
-            const char c = s[i++];
-            if (c == '"') {
-                return out;
-            }
-            if (c != '\\') {
-                out += c;
-                continue;
-            }
-            if (i >= s.size()) {
-                fail("bad escape");
-            }
-            const char e = s[i++];
-            switch (e) {
-            case '"':
-                out += '"';
-                break;
-            case '\\':
-                out += '\\';
-                break;
-            case '/':
-                out += '/';
-                break;
-            case 'b':
-                out += '\b';
-                break;
-            case 'f':
-                out += '\f';
-                break;
-            case 'n':
-                out += '\n';
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            case 't':
-                out += '\t';
-                break;
-            case 'u': {
-                if (i + 4 > s.size()) {
-                    fail("bad \\u escape");
-                }
-                const unsigned code = static_cast<unsigned>(std::stoul(s.substr(i, 4), nullptr, 16));
-                i += 4;
-                // The dump only escapes bytes below 0x20 and above 0x7e this way.
-                out += static_cast<char>(code & 0xff);
-                break;
-            }
-            default:
-                fail("bad escape");
-            }
-        }
-    }
-
-    Json parse_value()
-    {
-        skip_space();
-        if (i >= s.size()) {
-            fail("unexpected end");
-        }
-        Json v;
-        const char c = s[i];
-        if (c == '{') {
-            v.kind = Json::object_kind;
-            ++i;
-            skip_space();
-            if (i < s.size() && s[i] == '}') {
-                ++i;
-                return v;
-            }
-            while (true) {
-                skip_space();
-                if (i >= s.size() || s[i] != '"') {
-                    fail("expected a key");
-                }
-                std::string key = parse_string();
-                skip_space();
-                if (i >= s.size() || s[i] != ':') {
-                    fail("expected ':'");
-                }
-                ++i;
-                v.members[key] = parse_value();
-                skip_space();
-                if (i < s.size() && s[i] == ',') {
-                    ++i;
-                    continue;
-                }
-                if (i < s.size() && s[i] == '}') {
-                    ++i;
-                    return v;
-                }
-                fail("expected ',' or '}'");
-            }
-        }
-        if (c == '[') {
-            v.kind = Json::array_kind;
-            ++i;
-            skip_space();
-            if (i < s.size() && s[i] == ']') {
-                ++i;
-                return v;
-            }
-            while (true) {
-                v.elements.push_back(parse_value());
-                skip_space();
-                if (i < s.size() && s[i] == ',') {
-                    ++i;
-                    continue;
-                }
-                if (i < s.size() && s[i] == ']') {
-                    ++i;
-                    return v;
-                }
-                fail("expected ',' or ']'");
-            }
-        }
-        if (c == '"') {
-            v.kind = Json::string_kind;
-            v.text = parse_string();
-            return v;
-        }
-        if (take("true")) {
-            v.kind = Json::bool_kind;
-            v.boolean = true;
-            return v;
-        }
-        if (take("false")) {
-            v.kind = Json::bool_kind;
-            return v;
-        }
-        if (take("null")) {
-            return v;
-        }
-        const char* start = s.c_str() + i;
-        char* end = nullptr;
-        v.number = std::strtod(start, &end);
-        if (end == start) {
-            fail("unexpected character");
-        }
-        i += static_cast<size_t>(end - start);
+        break;
+    case nlohmann::json::value_t::string:
+        v.kind = Json::string_kind;
+        v.text = dump_bytes(value.get<std::string>());
+        break;
+    case nlohmann::json::value_t::boolean:
+        v.kind = Json::bool_kind;
+        v.boolean = value.get<bool>();
+        break;
+    case nlohmann::json::value_t::number_integer:
+    case nlohmann::json::value_t::number_unsigned:
+    case nlohmann::json::value_t::number_float:
         v.kind = Json::number_kind;
-        return v;
+        v.number = value.get<double>();
+        break;
+    default:
+        break;
     }
-};
+    return v;
+}
 
 } // namespace
 
 Json Json::parse(const std::string& text)
 {
-    JsonParser parser { text };
-    Json v = parser.parse_value();
-    parser.skip_space();
-    if (parser.i != text.size()) {
-        parser.fail("trailing characters");
+    try {
+        return from_nlohmann(nlohmann::json::parse(text));
+    } catch (const nlohmann::json::exception& error) {
+        throw std::runtime_error(std::string("json: ") + error.what());
     }
-    return v;
 }
 
 const Json& Json::operator[](const std::string& key) const

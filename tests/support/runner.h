@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-// A parsed JSON value, enough for the runner's dump.
+// The runner's dump, read with nlohmann::json into plain values.
 struct Json {
     enum Kind { null_kind, bool_kind, number_kind, string_kind, array_kind, object_kind };
     Kind kind = null_kind;
