@@ -41,6 +41,14 @@ format_check() {
     echo "$files" | xargs clang-format-14 --dry-run --Werror
 }
 
+# The in-process tests once more, all in one process in a random order: a test
+# that leans on what another left behind fails. The seed repeats the order.
+shuffled() { # build dir
+    local seed=$((RANDOM + 1))
+    echo "in-process tests shuffled: $1/zorvina_tests --gtest_shuffle --gtest_random_seed=$seed"
+    "$1/zorvina_tests" --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1
+}
+
 case "${1:-}" in
 play)
     build build -DZORVINA_WERROR=OFF
@@ -50,8 +58,10 @@ test)
     format_check
     build build -DZORVINA_WERROR=ON
     (cd build && ctest --output-on-failure -j "$jobs")
+    shuffled build
     build build-sanitize -DZORVINA_SANITIZE=ON -DZORVINA_WERROR=ON
     (cd build-sanitize && ctest --output-on-failure -j "$jobs")
+    shuffled build-sanitize
     ;;
 *)
     echo "usage: bash tools/bootstrap.sh play|test" >&2
