@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,23 +20,54 @@ std::string level_script(const std::string& name)
 struct Solution {
     int level;
     int frames; // the run stops a little after the score screen appears
-    float minimum; // every walker saved, the coins worth taking, some time left
 };
 
-// Each minimum is 1000 per walker, 100 per coin the solution takes, and the
-// time bonus the solution's own pace leaves, rounded down a little.
+void PrintTo(const Solution& solution, std::ostream* out)
+{
+    *out << "level " << solution.level << " in " << solution.frames << " passes";
+}
+
 const Solution solutions[] = {
-    { 1, 380, 3300 },
-    { 2, 830, 2300 },
-    { 3, 1000, 2400 },
-    { 4, 1420, 2600 },
-    { 5, 1270, 2500 },
-    { 6, 3660, 3700 },
+    { 1, 380 },
+    { 2, 830 },
+    { 3, 1000 },
+    { 4, 1420 },
+    { 5, 1270 },
+    { 6, 3660 },
 };
+
+// The walker starts ('P') in a level file's rows.
+int walkers_in_level_file(const std::string& path)
+{
+    std::istringstream lines(read_file(path));
+    std::string line;
+    int walkers = 0;
+    for (int number = 0; std::getline(lines, line); number++) {
+        if (number >= 2) {
+            walkers += static_cast<int>(std::count(line.begin(), line.end(), 'P'));
+        }
+    }
+    return walkers;
+}
+
+// The coins taken: each plays the coin sound once.
+int coins_taken(const std::string& trace)
+{
+    int coins = 0;
+    for (const std::string& line : trace_lines(trace, "sound_play")) {
+        std::istringstream words(line);
+        std::string pass;
+        std::string name;
+        int slot = -1;
+        words >> pass >> name >> slot;
+        coins += slot == 1 ? 1 : 0;
+    }
+    return coins;
+}
 
 class BuiltinLevelWon : public ::testing::TestWithParam<Solution> { };
 
-TEST_P(BuiltinLevelWon, TheStoredSolutionReachesTheScoreScreen)
+TEST_P(BuiltinLevelWon, TheStoredSolutionSavesEveryWalkerAndScoresByTheRules)
 {
     const Solution& solution = GetParam();
     RunOptions options;
@@ -44,17 +78,27 @@ TEST_P(BuiltinLevelWon, TheStoredSolutionReachesTheScoreScreen)
     EXPECT_EQ(run.dump["runtime_error"].f(), 0);
     EXPECT_EQ(run.dump["ended"].text, "frames");
     EXPECT_EQ(run.dump["game_mode"].f(), 3) << "the level was not won in time";
-    EXPECT_GE(run.dump["score"].f(), solution.minimum);
+
+    const std::string name = "livelli/livello" + std::to_string(solution.level) + ".txt";
+    const int walkers = walkers_in_level_file(run.dir + "/" + name);
+    ASSERT_GT(walkers, 0);
+    EXPECT_EQ(run.dump["walkers_saved"].f(), static_cast<float>(walkers));
+    // 1000 a walker saved, 100 a coin, and at the win the time left: 100 a
+    // whole minute and 1 a second. The clock stands still from the win on.
+    const float minutes = run.dump["clock_minutes"].f();
+    const float seconds = run.dump["clock_seconds"].f();
+    EXPECT_GT(minutes * 60 + seconds, 0);
+    EXPECT_EQ(run.dump["score"].f(),
+        static_cast<float>(1000 * walkers + 100 * coins_taken(run.trace)) + minutes * 100 + seconds);
 
     // One load only: the level was never lost on the way.
-    const std::string name = "livelli/livello" + std::to_string(solution.level) + ".txt";
     const std::vector<std::string> opens = trace_lines(run.trace, "file_open");
     ASSERT_EQ(opens.size(), 1u) << run.trace;
     EXPECT_NE(opens[0].find(name + " 1"), std::string::npos) << opens[0];
 }
 
-INSTANTIATE_TEST_SUITE_P(AllSix, BuiltinLevelWon, ::testing::ValuesIn(solutions),
-    [](const ::testing::TestParamInfo<Solution>& info) {
+INSTANTIATE_TEST_SUITE_P(
+    , BuiltinLevelWon, ::testing::ValuesIn(solutions), [](const ::testing::TestParamInfo<Solution>& info) {
         return "level" + std::to_string(info.param.level);
     });
 
@@ -62,6 +106,11 @@ struct Blunder {
     int level;
     int frames; // enough for every walker to die and the level to load again
 };
+
+void PrintTo(const Blunder& blunder, std::ostream* out)
+{
+    *out << "level " << blunder.level << " in " << blunder.frames << " passes";
+}
 
 const Blunder blunders[] = {
     { 1, 200 },
@@ -97,7 +146,7 @@ TEST_P(BuiltinLevelLost, ACarelessPlayLosesAndTheLevelStartsAgain)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Some, BuiltinLevelLost, ::testing::ValuesIn(blunders),
+INSTANTIATE_TEST_SUITE_P(, BuiltinLevelLost, ::testing::ValuesIn(blunders),
     [](const ::testing::TestParamInfo<Blunder>& info) { return "level" + std::to_string(info.param.level); });
 
 } // namespace

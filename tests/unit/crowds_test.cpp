@@ -1,5 +1,5 @@
 // Walker separation: chains of pairs to the pixel; a level crowded with
-// walkers and coins still played within a frame's time.
+// walkers and coins still separated and played in under two seconds.
 #include "core/state.h"
 #include "play/play.h"
 #include "unit/play_fixture.h"
@@ -19,7 +19,7 @@ Walker resting_walker(float x, float y)
     return w;
 }
 
-TEST(AuditSeparation, APushedWalkerMeetsLaterWalkersWhereItNowStands)
+TEST(WalkerSeparation, APushedWalkerMeetsLaterWalkersWhereItNowStands)
 {
     // (0, 1) puts walker 0 at -10, left of the level; there it meets walker
     // 2, which puts it at -5, where it meets walker 3, which puts it at -8.
@@ -40,7 +40,7 @@ TEST(AuditSeparation, APushedWalkerMeetsLaterWalkersWhereItNowStands)
     }
 }
 
-TEST(AuditSeparation, FortyThousandWalkersAreSeparatedWithinAFrame)
+TEST(WalkerSeparation, FortyThousandWalkersAreSeparatedInUnderTwoSeconds)
 {
     // A level file of 200 x 200 walker starts: trying every pair took
     // seconds a frame. Two of them overlap and must still be put apart.
@@ -64,7 +64,7 @@ TEST(AuditSeparation, FortyThousandWalkersAreSeparatedWithinAFrame)
     EXPECT_EQ(walkers[39997].x, 3940);
 }
 
-TEST(AuditCrowd, TwentyThousandWalkersAmongTwentyThousandCoinsTakeAFrame)
+TEST(Crowds, TwentyThousandWalkersAmongTwentyThousandCoinsPlayAFrameInUnderTwoSeconds)
 {
     // Walkers and coins side by side, touching only, except one coin first
     // in its array half over walker 0: trying every coin for every walker

@@ -79,7 +79,7 @@ const char* const send_right_in_pass_10[] = { "10 70 210 1", "11 0 0 0" };
 
 } // namespace
 
-TEST(AuditPlayScenario, AWalkerThatWalksIntoASpringBouncesInItForever)
+TEST(LevelObjectsScenario, AWalkerThatWalksIntoASpringBouncesInItForever)
 {
     // The spring in column 6 at the walker's own height: its probe at x + 1
     // reaches column 6 from x 119, in pass 168. The walker stops there with
@@ -113,7 +113,7 @@ TEST(AuditPlayScenario, AWalkerThatWalksIntoASpringBouncesInItForever)
     });
 }
 
-TEST(AuditPlayScenario, BeltsCarryTheWalkerTheWayTheSwitchSets)
+TEST(LevelObjectsScenario, BeltsCarryTheWalkerTheWayTheSwitchSets)
 {
     // Floor: ground, belts in columns 4 to 9, ground, the switch in column
     // 12 (screen 250, 230), ground. A wall two cells high in column 0.
@@ -158,7 +158,7 @@ TEST(AuditPlayScenario, BeltsCarryTheWalkerTheWayTheSwitchSets)
         });
 }
 
-TEST(AuditPlayScenario, AWalkerRidesACarrierThroughItsTurnAndPause)
+TEST(LevelObjectsScenario, AWalkerRidesACarrierThroughItsTurnAndPause)
 {
     // The carrier starts under the walker and sets off in started frame 41
     // (pass 48); the walker follows a frame later, as it meets the carrier
@@ -207,7 +207,7 @@ TEST(AuditPlayScenario, AWalkerRidesACarrierThroughItsTurnAndPause)
         });
 }
 
-TEST(AuditPlayScenario, AWalkerWithAHammerStrikesTheEnemyAndIsUnharmed)
+TEST(LevelObjectsScenario, AWalkerWithAHammerStrikesTheEnemyAndIsUnharmed)
 {
     // The enemy starts against the ground in column 12, turns at once and
     // walks left from pass 9: it ends pass p at 220 - 0.5 (p - 8). The walker
