@@ -97,7 +97,10 @@ void close_trace()
                     + std::to_string(shot.pass) + " was shown");
         }
     }
-    if (output_failed) {
+    // A fatal end keeps its own status: it tells more than a lost output,
+    // whose message is already on standard error, and a shot asked for a
+    // pass that the fatal end cut off is lost because of it.
+    if (output_failed && status == 0) {
         status = output_failed_status;
     }
     if (end_callback != nullptr) {

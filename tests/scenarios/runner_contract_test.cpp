@@ -489,7 +489,7 @@ TEST(RunnerContract, OutputsThatCannotBeWrittenEndTheRunWithStatusFour)
     EXPECT_FALSE(fs::exists(dir + "/p3.png"));
 }
 
-TEST(RunnerContractDeathTest, AnOutputThatFailedOutranksAFatalEnd)
+TEST(RunnerContractDeathTest, AFatalEndKeepsStatusThreeWhenAnOutputIsLostToo)
 {
     headless_session();
     EXPECT_EXIT(
@@ -500,7 +500,7 @@ TEST(RunnerContractDeathTest, AnOutputThatFailedOutranksAFatalEnd)
             headless_configure(config);
             walkers.remove(0);
         },
-        ::testing::ExitedWithCode(4), "fatal error 8(.|\n)*cannot write the dump /nonexistent/d.json");
+        ::testing::ExitedWithCode(3), "fatal error 8(.|\n)*cannot write the dump /nonexistent/d.json");
 }
 
 TEST(RunnerContract, QuittingInTheLastPassEndsByQuit)
