@@ -6,7 +6,8 @@
 
 void game_entry(int argc, char** argv)
 {
-    // The platform keeps this text; the game never reads it.
+    // The command line as the program was started, handed to the platform;
+    // neither the platform nor the game reads it.
     std::string command_line;
     for (int i = 0; i < argc; ++i) {
         command_line += argv[i];
@@ -18,7 +19,6 @@ void game_entry(int argc, char** argv)
     settings.height = screen_height;
     settings.frames_per_second = 60;
     settings.fullscreen = true;
-    settings.error_messages = false;
     runtime_settings_set(settings);
 
     runtime_start(command_line, "Zorvina");

@@ -14,19 +14,20 @@ constexpr int screen_height = 240;
 // ---------------------------------------------------------------- start-up
 
 // Fixed by the entry before the platform starts; the desktop build honours
-// fullscreen (a key leaves it) and ignores the console-only flags.
+// fullscreen (a key leaves it). No error message is ever shown: a fatal end
+// is told by runtime_error_set and the exit status alone.
 struct RuntimeSettings {
     int width = screen_width;
     int height = screen_height;
     int frames_per_second = 60;
     bool fullscreen = true;
-    bool error_messages = false;
 };
 void runtime_settings_set(const RuntimeSettings& settings);
 
 // Starts the platform once, before any other operation. Makes the program's
 // folder the working folder so every game file name is relative to it, and
-// gives font 0 the platform's own default font.
+// gives font 0 the platform's own default font. The title names the program
+// in its first line of output and on the window; nothing reads the command line.
 void runtime_start(const std::string& command_line, const std::string& title);
 
 // Records the kind of a fatal error just before program_end:
