@@ -59,8 +59,8 @@ TEST(MenuRuns, BackToTheMainMenuIgnoresTheHeldPress)
 
 TEST(MenuRuns, QuitEndsTheRunAfterItsFrameIsShown)
 {
-    const std::string shot = std::filesystem::temp_directory_path() / "zorvina-menus-quit.png";
-    std::filesystem::remove(shot);
+    // A folder of its own, so that runs of the tests side by side never share the picture.
+    const std::string shot = make_game_dir() + "/quit.png";
     RunOptions options;
     options.frames = 50;
     options.input = "1 250 190 1\n";
@@ -72,7 +72,6 @@ TEST(MenuRuns, QuitEndsTheRunAfterItsFrameIsShown)
     EXPECT_EQ(run.dump["quit_requested"].f(), 1);
     EXPECT_EQ(run.dump["game_mode"].f(), -2);
     EXPECT_TRUE(std::filesystem::exists(shot));
-    std::filesystem::remove(shot);
 }
 
 } // namespace
