@@ -10,7 +10,8 @@
 // half written. When the system refuses a step of that (a full disk, a rename
 // a sticky folder forbids), the temporary file goes, the target stays as it
 // was, one line names the file and the reason, and the game plays on: the
-// player may free space and save again.
+// player may free space and save again. Only a plain file is ever replaced,
+// and a link is followed only where the kernel would follow it.
 #include "platform/common/internal.h"
 
 #include <dirent.h>
@@ -78,14 +79,27 @@ std::string folder_of(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Removes the channel's temporary file. Answers, for the line that tells the
+// player, the file left behind where the folder keeps it (append-only).
+std::string remove_temporary(Channel& ch)
+{
+    std::string left;
+    if (!ch.temporary.empty() && !temporary_file_remove(ch.temporary)) {
+        left = " (left behind: " + ch.temporary + ")";
+    }
+    ch.temporary.clear();
+    return left;
+}
+
 // Drops whatever the channel held; an unfinished write leaves its target as it was.
 void drop(Channel& ch)
 {
     if (ch.file != nullptr) {
         std::fclose(ch.file);
     }
-    if (!ch.temporary.empty()) {
-        ::unlink(ch.temporary.c_str());
+    const std::string left = remove_temporary(ch);
+    if (!left.empty()) {
+        report_missing("file cannot be written", ch.name + ": not finished" + left);
     }
     ch = Channel {};
 }
@@ -99,19 +113,37 @@ void give_up(Channel& ch, int reason)
         std::fclose(ch.file);
         ch.file = nullptr;
     }
-    ::unlink(ch.temporary.c_str());
-    ch.temporary.clear();
-    report_missing("file cannot be written", ch.name + ": " + std::strerror(reason != 0 ? reason : EIO));
+    const std::string why = std::strerror(reason != 0 ? reason : EIO);
+    report_missing("file cannot be written", ch.name + ": " + why + remove_temporary(ch));
+}
+
+// Whether the kernel would follow this link where it protects links
+// (fs.protected_symlinks), a protection that never applies here because the
+// game reads links itself: in a sticky folder that anyone may write, a link
+// is followed only when it is this user's or the folder owner's, since anyone
+// could have planted it there to name a file of this user's.
+bool may_follow(const std::string& link, const struct stat& info)
+{
+    struct stat folder { };
+    if (::stat(folder_of(link).c_str(), &folder) != 0) {
+        return false;
+    }
+    const bool shared = (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+    return !shared || info.st_uid == ::geteuid() || info.st_uid == folder.st_uid;
 }
 
 // The file a path finally names: a save through a symbolic link replaces what
-// the link points to and leaves the link. Empty for a loop of links.
+// the link points to and leaves the link. Empty for a loop of links and for a
+// link the kernel would not follow.
 std::string followed(std::string path)
 {
     for (int hop = 0; hop < 40; ++hop) {
         struct stat info { };
         if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
             return path;
+        }
+        if (!may_follow(path, info)) {
+            return {};
         }
         char link[PATH_MAX];
         const ssize_t length = ::readlink(path.c_str(), link, sizeof link);
@@ -122,6 +154,23 @@ std::string followed(std::string path)
         path = points_to[0] == '/' ? points_to : folder_of(path) + "/" + points_to;
     }
     return {};
+}
+
+// The temporary file beside the target: the target's name and a suffix, the
+// name cut short where the whole would pass the folder's limit on a name's
+// length (a target named at length through a link).
+std::string temporary_pattern(const std::string& target)
+{
+    static constexpr char suffix[] = ".tmp-XXXXXX";
+    constexpr long suffix_length = sizeof suffix - 1;
+    const size_t slash = target.rfind('/');
+    const size_t last = slash == std::string::npos ? 0 : slash + 1;
+    long limit = ::pathconf(folder_of(target).c_str(), _PC_NAME_MAX);
+    if (limit <= 0) {
+        limit = NAME_MAX;
+    }
+    const size_t room = static_cast<size_t>(std::max(limit - suffix_length, 0L));
+    return target.substr(0, last) + target.substr(last, room) + suffix;
 }
 
 // Whether this user may replace the existing file, as writing it in place
@@ -190,13 +239,14 @@ int open_for_writing(Channel& ch, const std::string& name)
     struct stat info { };
     const bool present = !target.empty() && ::stat(target.c_str(), &info) == 0;
     const bool replacing = present && S_ISREG(info.st_mode);
-    // A folder cannot be replaced, nor a file this user may not.
-    if (target.empty() || (present && S_ISDIR(info.st_mode)) || (replacing && !may_replace(target, info))) {
+    // Only a plain file is replaced: a folder, a pipe, a device or a socket in
+    // its place stays as it is, as does a file this user may not write.
+    if (target.empty() || (present && !replacing) || (replacing && !may_replace(target, info))) {
         report_missing("file cannot be created", name);
         return 0;
     }
-    std::string temporary = target + ".tmp-XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
+    std::string temporary = temporary_pattern(target);
+    const int fd = temporary_file_create(temporary);
     if (fd < 0) {
         report_missing("file cannot be created", name);
         return 0;
@@ -209,7 +259,7 @@ int open_for_writing(Channel& ch, const std::string& name)
     ch.file = ::fdopen(fd, "wb");
     if (ch.file == nullptr) {
         ::close(fd);
-        ::unlink(temporary.c_str());
+        temporary_file_remove(temporary);
         report_missing("file cannot be created", name);
         return 0;
     }
@@ -243,7 +293,7 @@ int finish_write(Channel& ch)
     }
     const int closed = std::fclose(ch.file);
     ch.file = nullptr;
-    if (closed != 0 || ::rename(ch.temporary.c_str(), ch.target.c_str()) != 0) {
+    if (closed != 0 || !temporary_file_rename(ch.temporary, ch.target)) {
         return errno;
     }
     ch.temporary.clear();

@@ -46,6 +46,18 @@ void files_close_all();
 // A text made safe for one word of a trace line (see files.cpp).
 std::string trace_word(const std::string& text);
 
+// The temporary files of unfinished writes (temporary_files.cpp). Until it is
+// renamed or removed, a file made here is removed by the handler that ends
+// the program on SIGTERM, SIGINT or SIGHUP.
+// Installs that handler for each of the three signals still at its default.
+void temporary_files_guard_signals();
+// mkstemp on `pattern` (ending in XXXXXX); the descriptor, or -1 with errno.
+int temporary_file_create(std::string& pattern);
+// False, with errno, when the system keeps the file (an append-only folder).
+bool temporary_file_remove(const std::string& path);
+// False, with errno, when the system refuses the rename.
+bool temporary_file_rename(const std::string& path, const std::string& target);
+
 // Forgets everything the shared half holds, as it was when runtime_start had
 // just run: file channels closed, sound, sprite and font slots empty but the
 // platform's own font 0, no background, a black frame, no music volume

@@ -47,6 +47,8 @@ void runtime_start(const std::string& /*command_line*/, const std::string& title
         settings.height, settings.frames_per_second);
     std::fflush(stdout);
     backend_start(settings, title);
+    // After the backend, whose library may take some of the signals itself.
+    temporary_files_guard_signals();
     load_platform_font();
 }
 

@@ -6,11 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -328,6 +333,36 @@ std::string saved_level()
     return "16\r\n12\r\n" + blank + " P" + std::string(14, ' ') + "\r\n" + rows;
 }
 
+constexpr int save_tries = 3;
+
+// From the main menu into the editor on slot 1, a walker painted, and the
+// save key held for `save_tries` passes. Answers false, with the reason added
+// to `skipped`, when the run could not go as the user asked for.
+bool run_held_save(RunOptions options, const char* name, std::string& skipped, RunResult& run)
+{
+    Script script;
+    script.press(150, 190); // editor
+    script.make(1);
+    script.key("15", save_tries); // save, held
+    options.input = script.text();
+    options.frames = script.passes() + 5;
+    run = run_headless(options);
+    if (run.exit_status == 126) {
+        skipped += std::string(" ") + name + " (no unprivileged user);";
+        return false;
+    }
+    expect_clean_end(run);
+    EXPECT_EQ(run.dump["game_mode"].f(), 8);
+    return true;
+}
+
+// The trace's opens of the held save, each answering `opened`.
+std::vector<std::string> held_save_opens(int opened)
+{
+    return std::vector<std::string>(
+        save_tries, "file_open 1 livelli/personali/custom1.txt 0 " + std::to_string(opened));
+}
+
 } // namespace
 
 TEST(Faults, ASaveTheSystemRefusesKeepsTheOldLevelAndTheEditorAtWork)
@@ -381,7 +416,6 @@ TEST(Faults, ASaveTheSystemRefusesKeepsTheOldLevelAndTheEditorAtWork)
             true, "",
             [](const std::string& folder) { EXPECT_EQ(mode_bits(folder + "/custom1.txt"), 0640u); } },
     };
-    constexpr int tries = 3;
     std::string skipped;
     for (const SaveCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -402,30 +436,19 @@ TEST(Faults, ASaveTheSystemRefusesKeepsTheOldLevelAndTheEditorAtWork)
             names.push_back("custom1.txt");
             std::sort(names.begin(), names.end());
         }
-        Script script;
-        script.press(150, 190); // editor
-        script.make(1);
-        script.key("15", tries); // save, held
-        options.input = script.text();
-        options.frames = script.passes() + 5;
-        const RunResult run = run_headless(options);
-        if (run.exit_status == 126) {
-            skipped += std::string(" ") + c.name + " (no unprivileged user);";
+        RunResult run;
+        if (!run_held_save(options, c.name, skipped, run)) {
             continue;
         }
-        expect_clean_end(run);
-        EXPECT_EQ(run.dump["game_mode"].f(), 8);
-        EXPECT_EQ(operations(trace_lines(run.trace, "file_open")),
-            std::vector<std::string>(
-                tries, "file_open 1 livelli/personali/custom1.txt 0 " + std::to_string(c.opens)));
+        EXPECT_EQ(operations(trace_lines(run.trace, "file_open")), held_save_opens(c.opens));
         EXPECT_EQ(folder_names(folder), names) << "no temporary file left";
         if (c.saved) {
             EXPECT_EQ(count_lines(run.output, "custom1.txt"), 0) << run.output;
             EXPECT_EQ(read_file(folder + "/custom1.txt"), saved_level());
         } else {
             EXPECT_EQ(read_file(folder + "/custom1.txt"), old_bytes);
-            EXPECT_EQ(count_lines(run.output, "custom1.txt"), tries) << run.output;
-            EXPECT_EQ(count_lines(run.output, c.line), tries) << run.output;
+            EXPECT_EQ(count_lines(run.output, "custom1.txt"), save_tries) << run.output;
+            EXPECT_EQ(count_lines(run.output, c.line), save_tries) << run.output;
         }
         if (c.check) {
             c.check(folder);
@@ -433,5 +456,205 @@ TEST(Faults, ASaveTheSystemRefusesKeepsTheOldLevelAndTheEditorAtWork)
     }
     if (!skipped.empty()) {
         GTEST_SKIP() << "cannot be tried here:" << skipped;
+    }
+}
+
+namespace {
+
+// What stands at a path, told without opening it: a pipe must not be read.
+std::string standing_at(const std::string& path)
+{
+    const fs::file_status status = fs::symlink_status(path);
+    switch (status.type()) {
+    case fs::file_type::not_found:
+        return "nothing";
+    case fs::file_type::symlink:
+        return "a link to " + fs::read_symlink(path).string();
+    case fs::file_type::fifo:
+        return "a pipe";
+    case fs::file_type::regular:
+        return "a file holding " + read_file(path);
+    default:
+        return "something else";
+    }
+}
+
+// Names in the folders a save touches that look like temporary files.
+std::vector<std::string> temporary_files_in(const std::vector<std::string>& folders)
+{
+    std::vector<std::string> found;
+    for (const std::string& folder : folders) {
+        for (const std::string& name : folder_names(folder)) {
+            if (name.find(".tmp-") != std::string::npos) {
+                found.push_back(folder + "/" + name);
+            }
+        }
+    }
+    return found;
+}
+
+// A save where the level is not a plain file of the player's: a pipe, a
+// link to one, a link someone else planted, a link to a name at the length
+// limit.
+struct PlacedLevel {
+    const char* name;
+    bool as_nobody;
+    // Lays out the game folder; answers the file the level finally names
+    // (where the save would go), or "" when this user cannot lay it out.
+    std::function<std::string(const std::string& dir)> prepare;
+    bool saved; // false: refused, everything stays as it was
+};
+
+constexpr uid_t daemon_user = 1; // the stranger who plants a link
+
+// A file of nobody's in a folder of nobody's, and the custom-level folder
+// shared, sticky and open to all, holding custom1.txt as a link to it made
+// by `link_owner`.
+std::string planted_link(const std::string& dir, uid_t link_owner)
+{
+    if (::geteuid() != 0) {
+        return "";
+    }
+    const std::string home = dir + "/home_of_nobody";
+    const std::string notes = home + "/notes.txt";
+    write_file(notes, "nobody's notes\n");
+    const std::string folder = dir + "/livelli/personali";
+    fs::permissions(folder, fs::perms::all | fs::perms::sticky_bit);
+    fs::create_symlink(notes, folder + "/custom1.txt");
+    if (::chown(home.c_str(), nobody, nobody) != 0 || ::chown(notes.c_str(), nobody, nobody) != 0
+        || ::lchown((folder + "/custom1.txt").c_str(), link_owner, link_owner) != 0) {
+        return "";
+    }
+    return notes;
+}
+
+} // namespace
+
+TEST(Faults, ASaveReplacesOnlyAPlainFileAtTheEndOfLinksTheKernelWouldFollow)
+{
+    const PlacedLevel cases[] = {
+        { "a pipe as the level", false,
+            [](const std::string& dir) {
+                const std::string level = dir + "/livelli/personali/custom1.txt";
+                return ::mkfifo(level.c_str(), 0644) == 0 ? level : "";
+            },
+            false },
+        { "a link to a pipe", false,
+            [](const std::string& dir) {
+                const std::string pipe = dir + "/pipe";
+                fs::create_symlink(pipe, dir + "/livelli/personali/custom1.txt");
+                return ::mkfifo(pipe.c_str(), 0644) == 0 ? pipe : "";
+            },
+            false },
+        { "a link another user planted in a shared sticky folder", true,
+            [](const std::string& dir) { return planted_link(dir, daemon_user); }, false },
+        { "a link of the player's own in a shared sticky folder", true,
+            [](const std::string& dir) { return planted_link(dir, nobody); }, true },
+        { "a link of the folder's owner in a shared sticky folder", true,
+            [](const std::string& dir) { return planted_link(dir, 0); }, true },
+        { "a link to a file whose name is 250 characters long", false,
+            [](const std::string& dir) {
+                const std::string level = dir + "/" + std::string(246, 'n') + ".txt";
+                write_file(level, old_level);
+                fs::create_symlink(level, dir + "/livelli/personali/custom1.txt");
+                return level;
+            },
+            true },
+    };
+    std::string skipped;
+    for (const PlacedLevel& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunOptions options;
+        options.run_as = c.as_nobody ? unprivileged_user() : -1;
+        options.dir = game_dir_for(options.run_as);
+        const std::string level = options.dir + "/livelli/personali/custom1.txt";
+        const std::string target = c.prepare(options.dir);
+        if (target.empty()) {
+            skipped += std::string(" ") + c.name + ";";
+            continue;
+        }
+        const std::string level_before = standing_at(level);
+        const std::string target_before = standing_at(target);
+        RunResult run;
+        if (!run_held_save(options, c.name, skipped, run)) {
+            continue;
+        }
+        EXPECT_EQ(operations(trace_lines(run.trace, "file_open")), held_save_opens(c.saved ? 1 : 0));
+        EXPECT_EQ(standing_at(level), level_before) << "the level's own entry stays";
+        if (c.saved) {
+            EXPECT_EQ(count_lines(run.output, "custom1.txt"), 0) << run.output;
+            EXPECT_EQ(standing_at(target), "a file holding " + saved_level());
+        } else {
+            EXPECT_EQ(
+                count_lines(run.output, "file cannot be created: livelli/personali/custom1.txt"), save_tries)
+                << run.output;
+            EXPECT_EQ(standing_at(target), target_before);
+        }
+        EXPECT_EQ(temporary_files_in({ options.dir + "/livelli/personali", fs::path(target).parent_path() }),
+            std::vector<std::string> {});
+    }
+    if (!skipped.empty()) {
+        GTEST_SKIP() << "cannot be tried here:" << skipped;
+    }
+}
+
+namespace {
+
+// Starts the runner on `script` in `dir` and answers its process, with the
+// three ending signals at their defaults as in a terminal (a shell that
+// starts a test in the background ignores SIGINT).
+pid_t start_runner(const std::string& dir, const std::string& script)
+{
+    const std::string input = dir + "/input.txt";
+    write_file(input, script);
+    const pid_t child = fork();
+    if (child == 0) {
+        for (const int signal_number : { SIGTERM, SIGINT, SIGHUP }) {
+            std::signal(signal_number, SIG_DFL);
+        }
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        ::dup2(quiet, STDOUT_FILENO);
+        ::dup2(quiet, STDERR_FILENO);
+        ::execl(ZORVINA_RUNNER, ZORVINA_RUNNER, "--dir", dir.c_str(), "--frames", "1000000", "--input",
+            input.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    return child;
+}
+
+} // namespace
+
+TEST(Faults, ASaveEndedBySignalLeavesNoTemporaryFile)
+{
+    // The largest grid, so that each save holds its temporary file open long
+    // enough to be caught, and the save key held from then on.
+    Script script;
+    script.press(150, 190); // editor
+    script.press(90, 190); // MAKE tab
+    for (int i = 16; i < 1022; ++i) {
+        script.press(140, 85); // wider
+        script.press(235, 85); // taller
+    }
+    script.press(300, 220); // OK
+    script.hold(300, 20, 0, "15", 1);
+    for (const int signal_number : { SIGTERM, SIGINT, SIGHUP, SIGTERM, SIGTERM }) {
+        SCOPED_TRACE(strsignal(signal_number));
+        const std::string dir = make_game_dir();
+        const std::string folder = dir + "/livelli/personali";
+        const pid_t runner = start_runner(dir, script.text());
+        ASSERT_GT(runner, 0);
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        bool seen = false;
+        while (!seen && std::chrono::steady_clock::now() < give_up) {
+            const std::vector<std::string> names = folder_names(folder);
+            seen = std::any_of(names.begin(), names.end(),
+                [](const std::string& name) { return name.find(".tmp-") != std::string::npos; });
+        }
+        ::kill(runner, seen ? signal_number : SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(runner, &status, 0), runner);
+        ASSERT_TRUE(seen) << "no save began";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << "status " << status;
+        EXPECT_EQ(temporary_files_in({ folder }), std::vector<std::string> {});
     }
 }

@@ -9,8 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -211,4 +214,66 @@ TEST(SdlBackend, TheDummyDriverAskedForByNameStillRuns)
     const DesktopRun run = run_desktop({ { "SDL_VIDEODRIVER", "dummy" } }, 2);
     EXPECT_EQ(run.status, 124) << "still running when stopped\n" << run.output;
     EXPECT_EQ(run.output.find("No display"), std::string::npos) << run.output;
+}
+
+namespace {
+
+struct SignalledSave {
+    int status = -1; // the wait status
+    std::vector<std::string> names; // what the folder holds after
+    std::string level; // the level's bytes after
+};
+
+// In a process of its own: the whole platform on the window backend, a save
+// begun, then the signal, then the save finished and the frame ended.
+SignalledSave save_interrupted_by(int signal_number)
+{
+    char folder[] = "/tmp/zorvina-sdl-save-XXXXXX";
+    EXPECT_NE(mkdtemp(folder), nullptr);
+    const std::string level = std::string(folder) + "/custom1.txt";
+    std::ofstream(level) << "old";
+    const pid_t child = fork();
+    if (child == 0) {
+        for (const int each : { SIGTERM, SIGINT, SIGHUP }) {
+            std::signal(each, SIG_DFL);
+        }
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        RuntimeSettings settings;
+        settings.fullscreen = false;
+        runtime_settings_set(settings);
+        runtime_start("", "Zorvina");
+        file_open(1, level, 0);
+        file_write_string(1, "new");
+        kill(getpid(), signal_number);
+        file_close(1);
+        screen_show();
+        _exit(42); // the window should have been closed by now
+    }
+    SignalledSave save;
+    waitpid(child, &save.status, 0);
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        save.names.push_back(entry.path().filename().string());
+    }
+    std::ifstream in(level);
+    std::getline(in, save.level);
+    std::filesystem::remove_all(folder);
+    return save;
+}
+
+} // namespace
+
+TEST(SdlBackend, AnInterruptClosesTheWindowAfterTheSaveAHangupLeavesNoTemporaryFile)
+{
+    for (const int signal_number : { SIGTERM, SIGINT }) {
+        const SignalledSave save = save_interrupted_by(signal_number);
+        EXPECT_TRUE(WIFEXITED(save.status) && WEXITSTATUS(save.status) == 0)
+            << strsignal(signal_number) << ": status " << save.status;
+        EXPECT_EQ(save.names, std::vector<std::string> { "custom1.txt" });
+        EXPECT_EQ(save.level, "new");
+    }
+    const SignalledSave save = save_interrupted_by(SIGHUP);
+    EXPECT_TRUE(WIFSIGNALED(save.status) && WTERMSIG(save.status) == SIGHUP) << "status " << save.status;
+    EXPECT_EQ(save.names, std::vector<std::string> { "custom1.txt" }) << "no temporary file left";
+    EXPECT_EQ(save.level, "old");
 }

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -297,6 +300,52 @@ TEST_F(PlatformFiles, AStepTheSystemRefusesLeavesTheTargetSaysOneLineAndEndsNoth
         file_close(1);
         EXPECT_EQ(read_file(name), "new\r\n");
     }
+}
+
+namespace {
+
+// Sets or clears the append-only flag of a folder (chattr +a), in which files
+// may be made but not removed or renamed. False where the file system or
+// this user cannot.
+bool set_append_only(const std::string& folder, bool on)
+{
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) {
+        return false;
+    }
+    int flags = 0;
+    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+    done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    return done;
+}
+
+} // namespace
+
+TEST_F(PlatformFiles, ATemporaryFileTheFolderKeepsIsNamedInTheLineOfTheFailedSave)
+{
+    const std::string name = folder + "/custom1.txt";
+    write_file(name, "old\r\n");
+    if (!set_append_only(folder, true)) {
+        GTEST_SKIP() << "no append-only folders here";
+    }
+    testing::internal::CaptureStdout();
+    const int opened = file_open(1, name, 0);
+    file_write_string(1, "new\r\n");
+    file_close(1); // the rename is refused, and so is the removal
+    const std::string output = testing::internal::GetCapturedStdout();
+    std::vector<std::string> names = folder_names(folder);
+    set_append_only(folder, false);
+    EXPECT_EQ(opened, 1);
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), 3u);
+    const std::string left = names[2];
+    EXPECT_EQ(left.rfind("custom1.txt.tmp-", 0), 0u) << left;
+    EXPECT_EQ(output,
+        "file cannot be written: " + name + ": Operation not permitted (left behind: " + folder + "/" + left
+            + ")\n");
+    EXPECT_EQ(read_file(name), "old\r\n");
 }
 
 TEST_F(PlatformFiles, AWriteThroughLinksReplacesTheFileTheyNameAndKeepsTheLinks)
