@@ -26,10 +26,11 @@ const char usage[] = "usage: zorvina-headless --dir DIR [--frames N] [--input FI
     std::exit(2);
 }
 
-// A whole number, the entire word, within 0 .. INT_MAX.
+// A whole number, the entire word, within 0 .. INT_MAX. Leading zeros are
+// part of no value: only the value has to fit.
 bool parse_count(const std::string& word, int& value)
 {
-    if (word.empty() || word.size() > 10) {
+    if (word.empty()) {
         return false;
     }
     long long n = 0;
@@ -38,9 +39,9 @@ bool parse_count(const std::string& word, int& value)
             return false;
         }
         n = n * 10 + (c - '0');
-    }
-    if (n > INT_MAX) {
-        return false;
+        if (n > INT_MAX) {
+            return false;
+        }
     }
     value = static_cast<int>(n);
     return true;

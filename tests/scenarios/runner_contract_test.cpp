@@ -120,6 +120,10 @@ TEST(RunnerContract, InputLinesHoldFromTheirPassUntilTheNext)
         { "clamped left and bottom", "0 -1 1000 0\n", 1, 0, 239, 0 },
         { "one past the last pixel", "0 320 240 0\n", 1, 319, 239, 0 },
         { "far outside", "0 99999999999 -99999999999 0\n", 1, 319, 0, 0 },
+        { "leading zeros", "00000000001 10 10 0\n", 2, 10, 10, 0 },
+        { "leading zeros in every field", "0000000000002 -0000000000007 00000000000123 00000000001\n", 3, 0,
+            123, 1 },
+        { "the largest pass, never reached", "00000000002147483647 5 5 1\n", 3, 0, 0, 0 },
     };
     for (const auto& c : cases) {
         RunOptions options;
@@ -149,6 +153,9 @@ TEST(RunnerContract, MalformedLinesAreNamedAndStopTheRun)
         { "\n\n0\n", "line 3" }, // a pass alone
         { "0 1 1 0\r\rx\r\n", "line 3" }, // lines counted by lone CRs
         { "0 1 1 0\r\n\r\n2 2#\n", "line 3" }, // nothing of the line left before its comment
+        { "00000000002147483648 5 5 1\n", "line 1" }, // leading zeros, but a pass too large
+        { "0 5 6 0 0004294967297\n", "line 1" }, // kept in 32 bits, this would be key code 1
+        { "0 5 6 00000000002\n", "line 1" }, // a button past 1
     };
     for (const auto& c : cases) {
         RunOptions options;
@@ -170,6 +177,7 @@ TEST(RunnerContract, KeysAreHeldWhileTheirLineLasts)
         float game_mode;
     } cases[] = {
         { "one key", "12 0 0 0 209\n", 0.9f, 1 },
+        { "leading zeros", "00000000012 0 0 0 00000000000209\n", 0.9f, 1 },
         { "among other keys", "12 0 0 0 205 209 54\n", 0.9f, 1 },
         { "held over many passes, one step", "12 0 0 0 209\n20 0 0 0 209 54\n", 0.9f, 1 },
         { "released by the next line", "12 0 0 0 209\n13 0 0 0\n14 0 0 0 209\n", 0.9f - 0.1f, 1 },
@@ -539,6 +547,14 @@ TEST(RunnerContract, OptionsTakeTheirValueAfterABlankOrAnEqualsSign)
     EXPECT_EQ(run_runner({ "--dir", dir, "--input", dir + "/no_such_script" }), 2);
     EXPECT_EQ(run_runner({ "--dir", dir, "--shot", "x:" + dir + "/a.png" }), 2);
     EXPECT_EQ(run_runner({ "--dir", dir, "--frames=", "3" }), 2);
+
+    // Numbers may carry leading zeros; only the value has to fit.
+    ASSERT_EQ(run_runner({ "--dir", dir, "--frames", "000000000004", "--dump", dump, "--shot",
+                  "00000000000001:" + dir + "/p1.png" }),
+        0);
+    EXPECT_EQ(Json::parse(read_file(dump))["passes"].f(), 4);
+    EXPECT_TRUE(fs::exists(dir + "/p1.png"));
+    EXPECT_EQ(run_runner({ "--dir", dir, "--frames", "00000000002147483648" }), 2);
 }
 
 TEST(RunnerContract, DumpSizesTheLevelGridAsTheLoadSizedIt)
