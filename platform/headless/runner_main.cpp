@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -230,6 +231,11 @@ RunnerConfig parse_arguments(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // A pipe whose reader has gone (`--trace /dev/stdout | head`) is an
+    // output lost like a full disk: the write fails, the run goes to its end,
+    // every other output is written and the status tells. The signal would
+    // end the run at once, with no dump.
+    std::signal(SIGPIPE, SIG_IGN);
     headless_configure(parse_arguments(argc, argv));
     // The game sees only its own path, as it would when started by hand.
     game_entry(1, argv);

@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -495,6 +497,106 @@ TEST(RunnerContract, OutputsThatCannotBeWrittenEndTheRunWithStatusFour)
         }
     }
     EXPECT_FALSE(fs::exists(dir + "/p3.png"));
+}
+
+namespace {
+
+struct PipedRun {
+    int status = -1;
+    std::string errors; // standard error
+};
+
+// Runs zorvina-headless with its standard output into a pipe whose reader
+// reads `read_first` bytes and then closes it; with 0 the reader is gone
+// before the run starts (`| true`). The pipe holds one page, so a run that
+// writes more than that meets the closed end for certain. Standard error
+// goes to the file `errors`.
+PipedRun run_into_closed_pipe(
+    const std::vector<std::string>& args, size_t read_first, const std::string& errors)
+{
+    int ends[2];
+    if (::pipe(ends) != 0 || ::fcntl(ends[0], F_SETPIPE_SZ, 4096) < 0) {
+        ADD_FAILURE() << "no pipe: " << std::strerror(errno);
+        return {};
+    }
+    if (read_first == 0) {
+        ::close(ends[0]);
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(ends[1], STDOUT_FILENO);
+        const int error_file = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(error_file, STDERR_FILENO);
+        ::close(ends[1]);
+        if (read_first > 0) {
+            ::close(ends[0]);
+        }
+        // A run that hangs ends with status 124 instead of holding the test.
+        std::vector<std::string> words = { "timeout", "30", ZORVINA_RUNNER };
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) {
+            argv.push_back(word.data());
+        }
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(ends[1]);
+    if (read_first > 0) {
+        char byte;
+        for (size_t got = 0; got < read_first && ::read(ends[0], &byte, 1) == 1;) {
+            ++got;
+        }
+        ::close(ends[0]);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    PipedRun run;
+    // timeout answers 128 + N for a run ended by signal N.
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.errors = read_file(errors);
+    return run;
+}
+
+} // namespace
+
+TEST(RunnerContract, AClosedPipeIsALostOutput)
+{
+    // A level of 400 rows, read line by line, fills the trace well past the pipe.
+    const std::string dir = make_game_dir();
+    std::string level = "16\r\n400\r\n";
+    for (int r = 0; r < 398; ++r) {
+        level += std::string(16, ' ') + "\r\n";
+    }
+    write_file(dir + "/livelli/livello1.txt", level + "  P             \r\n" + std::string(16, '1') + "\r\n");
+    write_file(dir + "/input.txt", to_started_level);
+    const std::string dump = dir + "/dump.json";
+    const struct {
+        const char* name;
+        size_t read_first;
+    } cases[] = {
+        { "the reader gone before the run starts", 0 },
+        { "the reader gone after one byte", 1 },
+    };
+    for (const auto& c : cases) {
+        fs::remove(dump);
+        const PipedRun run
+            = run_into_closed_pipe({ "--dir", dir, "--frames", "20", "--input", dir + "/input.txt", "--trace",
+                                       "/dev/stdout", "--dump", dump },
+                c.read_first, dir + "/errors.txt");
+        EXPECT_EQ(run.status, 4) << c.name << "\n" << run.errors;
+        EXPECT_NE(run.errors.find("cannot write the trace /dev/stdout"), std::string::npos) << c.name << "\n"
+                                                                                            << run.errors;
+        // The run went to its end and wrote its other output.
+        if (!fs::exists(dump)) {
+            ADD_FAILURE() << c.name << ": no dump";
+            continue;
+        }
+        const Json state = Json::parse(read_file(dump));
+        EXPECT_EQ(state["passes"].f(), 20) << c.name;
+        EXPECT_EQ(state["level_height"].f(), 400) << c.name;
+    }
 }
 
 TEST(RunnerContractDeathTest, AFatalEndKeepsStatusThreeWhenAnOutputIsLostToo)
