@@ -73,6 +73,9 @@ test)
     build build -DZORVINA_WERROR=ON
     (cd build && ctest --output-on-failure -j "$jobs")
     shuffled build
+    # Some warnings come only with the inlining of -O3: Release is built too
+    # (not tested again), so that every build type builds with -Werror.
+    build build-release -DCMAKE_BUILD_TYPE=Release -DZORVINA_WERROR=ON
     build build-sanitize -DZORVINA_SANITIZE=ON -DZORVINA_WERROR=ON
     (cd build-sanitize && ctest --output-on-failure -j "$jobs")
     shuffled build-sanitize
