@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian 12 machine (as root) and then plays or tests the game.
+# Sets up a Debian 12 machine and then plays or tests the game.
 #   bash tools/bootstrap.sh play   install what is missing, build, start the game
 #   bash tools/bootstrap.sh test   install what is missing, check the format, build with
 #                                  warnings as errors, run every test
+# Only installing needs root: as root apt-get runs as it is; as another user
+# it runs through sudo where sudo lets this user in, else the script prints
+# the line to run as root and stops. The build, the game and the tests run
+# as the user who started the script.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,8 +22,18 @@ for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-    apt-get update
-    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+    if [ "$(id -u)" -eq 0 ]; then
+        apt-get update
+        DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+    elif command -v sudo >/dev/null && sudo -v; then
+        sudo apt-get update
+        sudo apt-get install -y --no-install-recommends "${missing[@]}"
+    else
+        echo "bootstrap: packages are missing and only root can install them; as root, run" >&2
+        echo "apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
+        echo "then run this again as yourself." >&2
+        exit 1
+    fi
 fi
 
 jobs=$(nproc)
@@ -59,6 +73,9 @@ test)
     build build -DZORVINA_WERROR=ON
     (cd build && ctest --output-on-failure -j "$jobs")
     shuffled build
+    # Some warnings come only with the inlining of -O3: Release is built too
+    # (not tested again), so that every build type builds with -Werror.
+    build build-release -DCMAKE_BUILD_TYPE=Release -DZORVINA_WERROR=ON
     build build-sanitize -DZORVINA_SANITIZE=ON -DZORVINA_WERROR=ON
     (cd build-sanitize && ctest --output-on-failure -j "$jobs")
     shuffled build-sanitize

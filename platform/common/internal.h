@@ -14,6 +14,9 @@ constexpr int sound_slots = 128;
 // ------------------------------------------------ implemented by each backend
 // (sdl/ for the window, headless/ for the runner; chosen at link time)
 
+// Starts the backend; it prints the start line (start_line_print) once it
+// has somewhere to show the game, so that a window that cannot open leaves
+// only the line that says why.
 void backend_start(const RuntimeSettings& settings, const std::string& title);
 // Shows the finished 320 x 240 RGB565 picture, paces, then reads input.
 void backend_present(const uint16_t* pixels);
@@ -33,6 +36,8 @@ void backend_trace(const std::string& call);
 
 // ------------------------------------------------ shared (platform/common)
 
+// "Zorvina: starting, 320 x 240 at 60 frames per second", for backend_start.
+void start_line_print(const RuntimeSettings& settings, const std::string& title);
 // The file a game name refers to: as written when it exists, else the one
 // whose last part matches without regard to case. Empty when none.
 std::string resolve_path(const std::string& name);

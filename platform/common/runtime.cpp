@@ -43,13 +43,17 @@ void runtime_start(const std::string& /*command_line*/, const std::string& title
         return;
     }
     started = true;
-    std::printf("%s: starting, %d x %d at %d frames per second\n", title.c_str(), settings.width,
-        settings.height, settings.frames_per_second);
-    std::fflush(stdout);
     backend_start(settings, title);
     // After the backend, whose library may take some of the signals itself.
     temporary_files_guard_signals();
     load_platform_font();
+}
+
+void start_line_print(const RuntimeSettings& start_settings, const std::string& title)
+{
+    std::printf("%s: starting, %d x %d at %d frames per second\n", title.c_str(), start_settings.width,
+        start_settings.height, start_settings.frames_per_second);
+    std::fflush(stdout);
 }
 
 void platform_reset()

@@ -80,16 +80,18 @@ std::string number_to_text(float number)
     digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
     const int exponent = std::atoi(scientific.c_str() + e + 1);
 
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on
+    // a literal + std::string inlined here.
     std::string text = number < 0 ? "-" : "";
     if (exponent >= 10 || exponent < -10) {
         // Beyond ten digits before or after the point: mantissa and exponent.
-        text += digits.substr(0, 1);
+        text += digits[0];
         if (digits.size() > 1) {
-            text += "." + digits.substr(1);
+            text.append(".").append(digits, 1);
         }
-        text += (exponent < 0 ? "e-" : "e+") + std::to_string(std::abs(exponent));
+        text.append(exponent < 0 ? "e-" : "e+").append(std::to_string(std::abs(exponent)));
     } else if (exponent < 0) {
-        text += "." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+        text.append(".").append(static_cast<size_t>(-exponent - 1), '0').append(digits);
     } else if (digits.size() <= static_cast<size_t>(exponent) + 1) {
         text += digits + std::string(static_cast<size_t>(exponent) + 1 - digits.size(), '0');
     } else {

@@ -117,14 +117,8 @@ void close_trace()
     ::_exit(status);
 }
 
-} // namespace
-
-void headless_configure(const RunnerConfig& new_config)
-{
-    config = new_config;
-}
-
-void backend_start(const RuntimeSettings& /*settings*/, const std::string& /*title*/)
+// The run's folder becomes the working folder, and the trace is opened.
+void enter_run_folder()
 {
     if (!config.dir.empty() && ::chdir(config.dir.c_str()) != 0) {
         std::fprintf(stderr, "zorvina-headless: cannot enter the folder %s\n", config.dir.c_str());
@@ -136,6 +130,19 @@ void backend_start(const RuntimeSettings& /*settings*/, const std::string& /*tit
             report_output_failure("trace", config.trace_file, std::strerror(errno));
         }
     }
+}
+
+} // namespace
+
+void headless_configure(const RunnerConfig& new_config)
+{
+    config = new_config;
+}
+
+void backend_start(const RuntimeSettings& settings, const std::string& title)
+{
+    start_line_print(settings, title);
+    enter_run_folder();
 }
 
 void backend_present(const uint16_t* pixels)
@@ -211,7 +218,7 @@ void headless_open(const std::string& dir)
     static bool opened = false;
     config.dir = dir;
     if (opened) {
-        backend_start(RuntimeSettings {}, "Zorvina");
+        enter_run_folder();
         return;
     }
     opened = true;

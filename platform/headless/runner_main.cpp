@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,10 +27,11 @@ const char usage[] = "usage: zorvina-headless --dir DIR [--frames N] [--input FI
     std::exit(2);
 }
 
-// A whole number, the entire word, within 0 .. INT_MAX.
+// A whole number, the entire word, within 0 .. INT_MAX. Leading zeros are
+// part of no value: only the value has to fit.
 bool parse_count(const std::string& word, int& value)
 {
-    if (word.empty() || word.size() > 10) {
+    if (word.empty()) {
         return false;
     }
     long long n = 0;
@@ -38,9 +40,9 @@ bool parse_count(const std::string& word, int& value)
             return false;
         }
         n = n * 10 + (c - '0');
-    }
-    if (n > INT_MAX) {
-        return false;
+        if (n > INT_MAX) {
+            return false;
+        }
     }
     value = static_cast<int>(n);
     return true;
@@ -229,6 +231,11 @@ RunnerConfig parse_arguments(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // A pipe whose reader has gone (`--trace /dev/stdout | head`) is an
+    // output lost like a full disk: the write fails, the run goes to its end,
+    // every other output is written and the status tells. The signal would
+    // end the run at once, with no dump.
+    std::signal(SIGPIPE, SIG_IGN);
     headless_configure(parse_arguments(argc, argv));
     // The game sees only its own path, as it would when started by hand.
     game_entry(1, argv);

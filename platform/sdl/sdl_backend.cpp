@@ -296,6 +296,8 @@ void backend_start(const RuntimeSettings& settings, const std::string& title)
     }
     // The game draws its own pointer glyph.
     SDL_ShowCursor(SDL_DISABLE);
+    // Only now: a start that ends for want of a window prints the one line that says why.
+    start_line_print(settings, title);
 
     sdl_sound_start();
 

@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -120,6 +122,10 @@ TEST(RunnerContract, InputLinesHoldFromTheirPassUntilTheNext)
         { "clamped left and bottom", "0 -1 1000 0\n", 1, 0, 239, 0 },
         { "one past the last pixel", "0 320 240 0\n", 1, 319, 239, 0 },
         { "far outside", "0 99999999999 -99999999999 0\n", 1, 319, 0, 0 },
+        { "leading zeros", "00000000001 10 10 0\n", 2, 10, 10, 0 },
+        { "leading zeros in every field", "0000000000002 -0000000000007 00000000000123 00000000001\n", 3, 0,
+            123, 1 },
+        { "the largest pass, never reached", "00000000002147483647 5 5 1\n", 3, 0, 0, 0 },
     };
     for (const auto& c : cases) {
         RunOptions options;
@@ -149,6 +155,9 @@ TEST(RunnerContract, MalformedLinesAreNamedAndStopTheRun)
         { "\n\n0\n", "line 3" }, // a pass alone
         { "0 1 1 0\r\rx\r\n", "line 3" }, // lines counted by lone CRs
         { "0 1 1 0\r\n\r\n2 2#\n", "line 3" }, // nothing of the line left before its comment
+        { "00000000002147483648 5 5 1\n", "line 1" }, // leading zeros, but a pass too large
+        { "0 5 6 0 0004294967297\n", "line 1" }, // kept in 32 bits, this would be key code 1
+        { "0 5 6 00000000002\n", "line 1" }, // a button past 1
     };
     for (const auto& c : cases) {
         RunOptions options;
@@ -170,6 +179,7 @@ TEST(RunnerContract, KeysAreHeldWhileTheirLineLasts)
         float game_mode;
     } cases[] = {
         { "one key", "12 0 0 0 209\n", 0.9f, 1 },
+        { "leading zeros", "00000000012 0 0 0 00000000000209\n", 0.9f, 1 },
         { "among other keys", "12 0 0 0 205 209 54\n", 0.9f, 1 },
         { "held over many passes, one step", "12 0 0 0 209\n20 0 0 0 209 54\n", 0.9f, 1 },
         { "released by the next line", "12 0 0 0 209\n13 0 0 0\n14 0 0 0 209\n", 0.9f - 0.1f, 1 },
@@ -489,6 +499,106 @@ TEST(RunnerContract, OutputsThatCannotBeWrittenEndTheRunWithStatusFour)
     EXPECT_FALSE(fs::exists(dir + "/p3.png"));
 }
 
+namespace {
+
+struct PipedRun {
+    int status = -1;
+    std::string errors; // standard error
+};
+
+// Runs zorvina-headless with its standard output into a pipe whose reader
+// reads `read_first` bytes and then closes it; with 0 the reader is gone
+// before the run starts (`| true`). The pipe holds one page, so a run that
+// writes more than that meets the closed end for certain. Standard error
+// goes to the file `errors`.
+PipedRun run_into_closed_pipe(
+    const std::vector<std::string>& args, size_t read_first, const std::string& errors)
+{
+    int ends[2];
+    if (::pipe(ends) != 0 || ::fcntl(ends[0], F_SETPIPE_SZ, 4096) < 0) {
+        ADD_FAILURE() << "no pipe: " << std::strerror(errno);
+        return {};
+    }
+    if (read_first == 0) {
+        ::close(ends[0]);
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(ends[1], STDOUT_FILENO);
+        const int error_file = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(error_file, STDERR_FILENO);
+        ::close(ends[1]);
+        if (read_first > 0) {
+            ::close(ends[0]);
+        }
+        // A run that hangs ends with status 124 instead of holding the test.
+        std::vector<std::string> words = { "timeout", "30", ZORVINA_RUNNER };
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) {
+            argv.push_back(word.data());
+        }
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(ends[1]);
+    if (read_first > 0) {
+        char byte;
+        for (size_t got = 0; got < read_first && ::read(ends[0], &byte, 1) == 1;) {
+            ++got;
+        }
+        ::close(ends[0]);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    PipedRun run;
+    // timeout answers 128 + N for a run ended by signal N.
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.errors = read_file(errors);
+    return run;
+}
+
+} // namespace
+
+TEST(RunnerContract, AClosedPipeIsALostOutput)
+{
+    // A level of 400 rows, read line by line, fills the trace well past the pipe.
+    const std::string dir = make_game_dir();
+    std::string level = "16\r\n400\r\n";
+    for (int r = 0; r < 398; ++r) {
+        level += std::string(16, ' ') + "\r\n";
+    }
+    write_file(dir + "/livelli/livello1.txt", level + "  P             \r\n" + std::string(16, '1') + "\r\n");
+    write_file(dir + "/input.txt", to_started_level);
+    const std::string dump = dir + "/dump.json";
+    const struct {
+        const char* name;
+        size_t read_first;
+    } cases[] = {
+        { "the reader gone before the run starts", 0 },
+        { "the reader gone after one byte", 1 },
+    };
+    for (const auto& c : cases) {
+        fs::remove(dump);
+        const PipedRun run
+            = run_into_closed_pipe({ "--dir", dir, "--frames", "20", "--input", dir + "/input.txt", "--trace",
+                                       "/dev/stdout", "--dump", dump },
+                c.read_first, dir + "/errors.txt");
+        EXPECT_EQ(run.status, 4) << c.name << "\n" << run.errors;
+        EXPECT_NE(run.errors.find("cannot write the trace /dev/stdout"), std::string::npos) << c.name << "\n"
+                                                                                            << run.errors;
+        // The run went to its end and wrote its other output.
+        if (!fs::exists(dump)) {
+            ADD_FAILURE() << c.name << ": no dump";
+            continue;
+        }
+        const Json state = Json::parse(read_file(dump));
+        EXPECT_EQ(state["passes"].f(), 20) << c.name;
+        EXPECT_EQ(state["level_height"].f(), 400) << c.name;
+    }
+}
+
 TEST(RunnerContractDeathTest, AFatalEndKeepsStatusThreeWhenAnOutputIsLostToo)
 {
     headless_session();
@@ -539,6 +649,14 @@ TEST(RunnerContract, OptionsTakeTheirValueAfterABlankOrAnEqualsSign)
     EXPECT_EQ(run_runner({ "--dir", dir, "--input", dir + "/no_such_script" }), 2);
     EXPECT_EQ(run_runner({ "--dir", dir, "--shot", "x:" + dir + "/a.png" }), 2);
     EXPECT_EQ(run_runner({ "--dir", dir, "--frames=", "3" }), 2);
+
+    // Numbers may carry leading zeros; only the value has to fit.
+    ASSERT_EQ(run_runner({ "--dir", dir, "--frames", "000000000004", "--dump", dump, "--shot",
+                  "00000000000001:" + dir + "/p1.png" }),
+        0);
+    EXPECT_EQ(Json::parse(read_file(dump))["passes"].f(), 4);
+    EXPECT_TRUE(fs::exists(dir + "/p1.png"));
+    EXPECT_EQ(run_runner({ "--dir", dir, "--frames", "00000000002147483648" }), 2);
 }
 
 TEST(RunnerContract, DumpSizesTheLevelGridAsTheLoadSizedIt)

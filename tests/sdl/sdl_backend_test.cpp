@@ -159,8 +159,20 @@ namespace {
 
 struct DesktopRun {
     int status = -1;
-    std::string output;
+    std::string output; // standard output
+    std::string errors; // standard error
 };
+
+// What a file descriptor's file holds; the file is closed and removed.
+std::string take_file(int file, char* path)
+{
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    close(file);
+    std::remove(path);
+    return text.str();
+}
 
 // Runs the desktop program with the display variables and SDL_VIDEODRIVER
 // removed from its environment, then the given ones set; a run still going
@@ -168,11 +180,13 @@ struct DesktopRun {
 DesktopRun run_desktop(const std::vector<std::pair<const char*, const char*>>& variables, int seconds)
 {
     char output_path[] = "/tmp/zorvina-sdl-test-XXXXXX";
+    char errors_path[] = "/tmp/zorvina-sdl-test-XXXXXX";
     const int output = mkstemp(output_path);
+    const int errors = mkstemp(errors_path);
     const pid_t child = fork();
     if (child == 0) {
         dup2(output, STDOUT_FILENO);
-        dup2(output, STDERR_FILENO);
+        dup2(errors, STDERR_FILENO);
         for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER" }) {
             unsetenv(name);
         }
@@ -188,12 +202,8 @@ DesktopRun run_desktop(const std::vector<std::pair<const char*, const char*>>& v
     int status = 0;
     waitpid(child, &status, 0);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::ifstream in(output_path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    run.output = text.str();
-    close(output);
-    std::remove(output_path);
+    run.output = take_file(output, output_path);
+    run.errors = take_file(errors, errors_path);
     return run;
 }
 
@@ -205,14 +215,17 @@ const char no_display_line[]
 TEST(SdlBackend, WithNoDisplayTheGameSaysHowToPlayAndEnds)
 {
     const DesktopRun run = run_desktop({}, 20);
-    EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.output.find(no_display_line), std::string::npos) << run.output;
+    EXPECT_EQ(run.status, 1) << run.output << run.errors;
+    // That line alone: the start line waits for a window.
+    EXPECT_EQ(run.output, no_display_line) << run.errors;
 }
 
 TEST(SdlBackend, TheDummyDriverAskedForByNameStillRuns)
 {
     const DesktopRun run = run_desktop({ { "SDL_VIDEODRIVER", "dummy" } }, 2);
-    EXPECT_EQ(run.status, 124) << "still running when stopped\n" << run.output;
+    EXPECT_EQ(run.status, 124) << "still running when stopped\n" << run.output << run.errors;
+    EXPECT_EQ(run.output.rfind("Zorvina: starting, 320 x 240 at 60 frames per second\n", 0), 0u)
+        << run.output;
     EXPECT_EQ(run.output.find("No display"), std::string::npos) << run.output;
 }
 
