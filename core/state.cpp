@@ -31,4 +31,5 @@ void reset_game_state()
 #define RESET_RECORD_ARRAY(Record, name, fields) name.items.clear();
     GAME_RECORD_ARRAYS(RESET_RECORD_ARRAY)
 #undef RESET_RECORD_ARRAY
+    record_removal = Removal::at_once;
 }

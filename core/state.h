@@ -161,7 +161,8 @@ GAME_RECORD_ARRAYS(DECLARE_RECORD_ARRAY)
 #undef DECLARE_RECORD_ARRAY
 
 // Puts every global back to its start value: the scalars as listed, the
-// grids without elements, the record arrays empty. Tests start from here.
+// grids without elements, the record arrays empty, records removed at once.
+// Tests start from here.
 void reset_game_state();
 
 // ---------------------------------------------------------------- numbers
