@@ -29,7 +29,7 @@ int boxes_meet(float x1, float y1, float w1, float h1, float x2, float y2, float
 }
 
 // Carriers, enemies, coins and hammers stand still through the walker step:
-// they are placed once at its start. A coin or hammer picked up is marked
+// each step places them once, at its start. A coin or hammer picked up is marked
 // and leaves its array when the step ends, keeping the order of the rest.
 struct StillRecords {
     std::vector<Placed> carriers;
@@ -39,7 +39,6 @@ struct StillRecords {
     std::vector<char> coin_taken;
     std::vector<char> hammer_taken;
 };
-StillRecords still;
 
 void add_popup(const Walker& w, const char* text)
 {
@@ -123,7 +122,7 @@ bool fell_out(int i)
 }
 
 // The first carrier under the walker's feet carries it.
-void find_carrier(Walker& w)
+void find_carrier(Walker& w, const StillRecords& still)
 {
     if (carriers.count() == 0) {
         return;
@@ -257,7 +256,7 @@ void cell_beneath(Walker& w)
 
 // An enemy kills a walker without a hammer; one with a hammer strikes
 // it instead.
-void meet_enemies(Walker& w)
+void meet_enemies(Walker& w, const StillRecords& still)
 {
     for (int e : records_near(still.enemies, w.x, w.y, 20, 19)) {
         Enemy& enemy = enemies[e];
@@ -301,7 +300,7 @@ bool touches(const Walker& w, float x, float y)
 }
 
 // Coins and hammers under the walker's box.
-void pick_up(Walker& w)
+void pick_up(Walker& w, StillRecords& still)
 {
     for (int c : records_near(still.coins, w.x, w.y, 20, 20)) {
         if (still.coin_taken[static_cast<size_t>(c)] != 0 || !touches(w, coins[c].x, coins[c].y)) {
@@ -329,22 +328,22 @@ void move_by_speed(Walker& w)
 
 // One walker's turn after the door test, in the order the rules take it;
 // false when it leaves the array.
-bool update_walker(int i)
+bool update_walker(int i, StillRecords& still)
 {
     take_commands(walkers[i]);
     if (fell_out(i)) {
         return false;
     }
     Walker& w = walkers[i];
-    find_carrier(w);
+    find_carrier(w, still);
     walk_or_ride(w);
     fall_or_land(w);
     cell_beneath(w);
-    meet_enemies(w);
+    meet_enemies(w, still);
     if (died(i)) {
         return false;
     }
-    pick_up(w);
+    pick_up(w, still);
     move_by_speed(w);
     return true;
 }
@@ -361,6 +360,7 @@ void turn_around(Walker& w)
 
 void update_walkers()
 {
+    StillRecords still;
     still.carriers = place_records(carriers);
     still.enemies = place_records(enemies);
     still.coins = place_records(coins);
@@ -371,7 +371,7 @@ void update_walkers()
     // No step of a walker reads another walker or its place in the array, so
     // the walkers that leave can be taken out all together, the frame
     // looking as if each had been deleted as it left.
-    walkers.remove_where([](int i) { return saved_at_door(i) || !update_walker(i); });
+    walkers.remove_where([&still](int i) { return saved_at_door(i) || !update_walker(i, still); });
     coins.remove_marked(still.coin_taken);
     hammers.remove_marked(still.hammer_taken);
 }
