@@ -6,6 +6,7 @@
 namespace {
 
 RuntimeSettings settings;
+std::string command_line_text;
 int error_code = 0;
 bool started = false;
 // The platform's own quit on the two volume buttons held together; the game
@@ -37,12 +38,13 @@ void runtime_settings_set(const RuntimeSettings& new_settings)
     settings = new_settings;
 }
 
-void runtime_start(const std::string& /*command_line*/, const std::string& title)
+void runtime_start(const std::string& command_line, const std::string& title)
 {
     if (started) {
         return;
     }
     started = true;
+    command_line_text = command_line;
     std::printf("%s: starting, %d x %d at %d frames per second\n", title.c_str(), settings.width,
         settings.height, settings.frames_per_second);
     std::fflush(stdout);
