@@ -64,7 +64,7 @@ template <typename Record> struct RecordArray {
     Record& operator[](int i)
     {
         if (i < 0 || i >= count()) {
-            fatal_error(9);
+            fatal_error(fatal_index_outside);
         }
         return items[static_cast<size_t>(i)];
     }
@@ -74,7 +74,7 @@ template <typename Record> struct RecordArray {
         try {
             items.push_back(record);
         } catch (const std::bad_alloc&) {
-            fatal_error(7);
+            fatal_error(fatal_no_memory);
         }
     }
 
@@ -82,7 +82,7 @@ template <typename Record> struct RecordArray {
     void remove(int i)
     {
         if (i < 0 || i >= count()) {
-            fatal_error(8);
+            fatal_error(fatal_delete_outside);
         }
         items.erase(items.begin() + i);
     }

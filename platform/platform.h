@@ -31,8 +31,17 @@ void runtime_settings_set(const RuntimeSettings& settings);
 // command line and nothing reads it.
 void runtime_start(const std::string& command_line, const std::string& title);
 
-// Records the kind of a fatal error just before program_end:
-// 9 index out of range, 8 delete outside a record array, 7 no memory.
+// The kinds of fatal error, the game's and the platform's.
+enum FatalCode {
+    // Reading past the end or a channel not open for reading; writing an empty
+    // text or a channel not open for writing.
+    fatal_file_misuse = 5,
+    fatal_no_memory = 7, // an array too large for memory
+    fatal_delete_outside = 8, // a delete outside a record array
+    fatal_index_outside = 9, // an index outside an array or grid, or a file channel outside 0 to 7
+};
+
+// Records the kind of a fatal error (a FatalCode) just before program_end.
 void runtime_error_set(int code);
 
 // Both end the program: shut down, flush storage, leave. Neither returns.
@@ -41,7 +50,7 @@ void runtime_error_set(int code);
 
 // Ends the program as every fatal error does, the game's and the platform's
 // alike: the kind is recorded, then program_end.
-[[noreturn]] void fatal_error(int code);
+[[noreturn]] void fatal_error(FatalCode code);
 
 // ---------------------------------------------------------------- frame
 
@@ -149,7 +158,7 @@ void file_close(int channel);
 // ---------------------------------------------------------------- arrays
 
 // A zero-filled numeric array of up to four dimensions. Access outside the
-// sizes, or to an array without elements, is fatal (code 9).
+// sizes, or to an array without elements, is fatal (fatal_index_outside).
 struct NumArray {
     std::vector<int> sizes; // empty: no elements
     std::vector<float> cells; // first index varies slowest

@@ -2,9 +2,9 @@
 //
 // Fatal ends (runtime_error_set, then program_end) are kept for the game's
 // own misuse of a channel:
-//   9  a channel outside 0 to 7;
-//   5  reading a channel not open for reading, reading past the end of a file,
-//      writing a channel not open for writing, or writing an empty text.
+//   fatal_index_outside  a channel outside 0 to 7;
+//   fatal_file_misuse    reading a channel not open for reading, reading past the end
+//                        of a file, writing a channel not open for writing, or writing an empty text.
 // A write goes to a temporary file beside its target and replaces the target
 // only at file_close, after the data is on storage, so a level is never left
 // half written. When the system refuses a step of that (a full disk, a rename
@@ -46,7 +46,7 @@ Channel channels[channel_count];
 Channel& channel_at(int channel)
 {
     if (channel < 0 || channel >= channel_count) {
-        fatal_error(9);
+        fatal_error(fatal_index_outside);
     }
     return channels[channel];
 }
@@ -308,7 +308,7 @@ std::string file_read_line(int channel)
     backend_trace("file_read_line " + std::to_string(channel));
     Channel& ch = channel_at(channel);
     if (ch.mode != reading || at_end(ch)) {
-        fatal_error(5);
+        fatal_error(fatal_file_misuse);
     }
     // A call takes at most line_piece bytes, its line feed included.
     std::string line;
@@ -341,7 +341,7 @@ void file_write_string(int channel, const std::string& text)
     backend_trace("file_write_string " + std::to_string(channel) + " " + trace_word(text));
     Channel& ch = channel_at(channel);
     if (ch.mode != writing || text.empty()) {
-        fatal_error(5);
+        fatal_error(fatal_file_misuse);
     }
     if (ch.file != nullptr && std::fwrite(text.data(), 1, text.size(), ch.file) != text.size()) {
         give_up(ch, errno);

@@ -72,7 +72,7 @@ void runtime_error_set(int code)
     error_code = code;
 }
 
-void fatal_error(int code)
+void fatal_error(FatalCode code)
 {
     runtime_error_set(code);
     program_end();
