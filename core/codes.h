@@ -39,10 +39,17 @@ enum EditorTool {
     tool_belt_switch = 15,
 };
 
-// A cell, a tool or a mode is a game number, compared with its code exactly.
-inline bool holds(float value, int code)
+// A cell or a tool is a game number, compared with its code exactly. The two
+// grids number their kinds differently (cell_toggle_block and tool_ground are
+// both 3), so each has its own overload and a bare number has none: a code of
+// the other grid, or a number, does not compile.
+inline bool holds(float cell, CellCode code)
 {
-    return value == static_cast<float>(code);
+    return cell == static_cast<float>(code);
+}
+inline bool holds(float tool_cell, EditorTool tool)
+{
+    return tool_cell == static_cast<float>(tool);
 }
 // Tools run from 0 to tool_count - 1 without gaps.
 constexpr int tool_count = tool_belt_switch + 1;

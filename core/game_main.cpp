@@ -69,7 +69,7 @@ void run_mode_pass()
 {
     // Read once: a mode set during the pass takes effect in the next one.
     const float mode = game_mode;
-    const auto is = [mode](GameMode m) { return holds(mode, m); };
+    const auto is = [mode](GameMode m) { return mode == static_cast<float>(m); };
     if (is(mode_menu_entry)) {
         background_load("sprites/menu.bmp");
         game_mode = mode_main_menu;

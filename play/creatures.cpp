@@ -53,7 +53,7 @@ void turn_carrier(Carrier& carrier, float x, float next_dir)
 void move_carrier(Carrier& carrier)
 {
     if (carrier.dir == 1) {
-        if (solid_beside(carrier.x - 1, carrier.y, 1) == 1) {
+        if (solid_beside(carrier.x - 1, carrier.y, 1) != 0) {
             turn_carrier(carrier, cell_left_edge(carrier.x), -1);
         } else if (carrier.x > right_limit()) {
             turn_carrier(carrier, right_turn_x(), -1);
@@ -61,7 +61,7 @@ void move_carrier(Carrier& carrier)
             carrier.vx = creature_speed;
         }
     } else if (carrier.dir == -1) {
-        if (solid_beside(carrier.x + 19, carrier.y, -1) == 1) {
+        if (solid_beside(carrier.x + 19, carrier.y, -1) != 0) {
             turn_carrier(carrier, cell_left_edge(carrier.x) - 1, 1);
         } else if (carrier.x < 1) {
             turn_carrier(carrier, 2, 1);
@@ -83,7 +83,7 @@ void turn_enemy(Enemy& enemy)
 void walk_enemy(Enemy& enemy)
 {
     if (enemy.dir == 1) {
-        if (solid_beside(enemy.x, enemy.y, 1) == 1) {
+        if (solid_beside(enemy.x, enemy.y, 1) != 0) {
             enemy.x = cell_left_edge(enemy.x);
             enemy.dir = -1;
             enemy.facing = -1;
@@ -91,7 +91,7 @@ void walk_enemy(Enemy& enemy)
             enemy.vx = creature_speed;
         }
     } else if (enemy.dir == -1) {
-        if (solid_beside(enemy.x + 19, enemy.y, -1) == 1) {
+        if (solid_beside(enemy.x + 19, enemy.y, -1) != 0) {
             enemy.x = cell_left_edge(enemy.x);
             enemy.dir = 1;
             enemy.facing = 1;

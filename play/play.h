@@ -9,7 +9,8 @@ struct Walker;
 constexpr Box start_box { 96, 88, 128, 64 };
 
 // Cell queries: 1 when the cell next to the point (level pixels) holds one of
-// the query's codes, else 0. A column outside the grid holds nothing.
+// the query's codes, else 0; callers test an answer against 0. A column
+// outside the grid holds nothing.
 float solid_beside(float x, float y, float dir);
 float spikes_beside(float x, float y, float dir);
 float solid_below(float x, float y);

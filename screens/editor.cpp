@@ -10,11 +10,6 @@
 namespace {
 
 constexpr float preview_frames = 30;
-// Tools as the grid holds them, for comparing cells.
-constexpr float empty_cell = tool_eraser;
-constexpr float ground_cell = tool_ground;
-constexpr float belt_cell = tool_belt;
-constexpr float unselectable_tool = tool_unselectable;
 
 int tool_slot(int tool)
 {
@@ -45,8 +40,8 @@ struct ColumnView {
 
 void draw_belt(const ColumnView& view, int r, int x, int y)
 {
-    const bool belt_left = view.left != nullptr && view.left[r] == belt_cell;
-    const bool belt_right = view.right != nullptr && view.right[r] == belt_cell;
+    const bool belt_left = view.left != nullptr && holds(view.left[r], tool_belt);
+    const bool belt_right = view.right != nullptr && holds(view.right[r], tool_belt);
     // The ends by their slots: the tool table names only the middle.
     draw_belt_pieces(
         belt_left, belt_right, view.slots[tool_belt], sprite_belt_right_end, sprite_belt_left_end, x, y);
@@ -60,7 +55,7 @@ void draw_cell(const ColumnView& view, int r, int tool, int x, int y)
     }
     switch (tool) {
     case tool_ground:
-        if (r > 0 && view.here[r - 1] == ground_cell) {
+        if (r > 0 && holds(view.here[r - 1], tool_ground)) {
             sprite_draw(slots[tool_unselectable], x, y);
         } else {
             sprite_draw(slots[tool_ground], x, y);
@@ -104,7 +99,7 @@ void draw_cells()
         const int x = to_int(tile_size * static_cast<float>(c) - editor_camera_x);
         for (int r = 0; r < rows; r++) {
             const int y = row_y[static_cast<size_t>(r)];
-            if (view.here[r] == empty_cell) {
+            if (holds(view.here[r], tool_eraser)) {
                 sprite_draw(view.slots[tool_eraser], x, y);
             } else {
                 draw_cell(view, r, to_int(view.here[r]), x, y);
@@ -146,7 +141,7 @@ void read_tool_keys()
             selected_tool += 1;
         }
         // That tool has no character in a level file: step over it.
-        if (selected_tool == unselectable_tool) {
+        if (holds(selected_tool, tool_unselectable)) {
             selected_tool = tool_unselectable + 1;
         }
         start_preview();
@@ -155,7 +150,7 @@ void read_tool_keys()
         if (selected_tool > 0) {
             selected_tool -= 1;
         }
-        if (selected_tool == unselectable_tool) {
+        if (holds(selected_tool, tool_unselectable)) {
             selected_tool = tool_unselectable - 1;
         }
         start_preview();
