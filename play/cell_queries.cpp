@@ -53,6 +53,11 @@ float answer(bool found)
 
 } // namespace
 
+float cell_edge(float v)
+{
+    return tile_size * static_cast<float>(cell_index(v));
+}
+
 bool pointer_cell(int& column, int& row)
 {
     column = to_int((mouse_x + camera_x) / tile_size);

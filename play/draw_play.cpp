@@ -9,6 +9,9 @@
 
 namespace {
 
+// A walker's animation runs faster than a creature's, and only as it is drawn.
+const float walker_anim_delay = 4;
+
 // Cells the grid really holds in one dimension. The loops run over the level
 // size, but a fractional size (a width line of 16.9) must not lead the
 // neighbour reads one column past the grid.
@@ -83,19 +86,6 @@ void draw_cells()
     }
 }
 
-void advance_walker_animation(Walker& walker)
-{
-    if (walker.anim_timer > 0) {
-        walker.anim_timer -= 1;
-    } else {
-        walker.anim_frame += 1;
-        walker.anim_timer = 4;
-    }
-    if (walker.anim_frame > walker.last_frame) {
-        walker.anim_frame = 0;
-    }
-}
-
 void draw_walker(const Walker& walker)
 {
     const bool right = walker.facing == 1;
@@ -133,7 +123,7 @@ void draw_walker(const Walker& walker)
 void draw_walkers()
 {
     for (int i = 0; i < walkers.count(); ++i) {
-        advance_walker_animation(walkers[i]);
+        step_animation(walkers[i], walker_anim_delay);
         draw_walker(walkers[i]);
     }
 }

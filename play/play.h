@@ -1,9 +1,8 @@
 // The steps of one play frame and the cell queries they ask.
 #pragma once
 
+#include "core/state.h"
 #include "core/ui.h"
-
-struct Walker;
 
 // The "Ready?" box, drawn until a press inside it starts the level.
 constexpr Box start_box { 96, 88, 128, 64 };
@@ -22,12 +21,44 @@ float on_conveyor(float x, float y);
 // The cell under the pointer, in level cells; false when it lies outside
 // the grid (a level smaller than the screen, or none read yet).
 bool pointer_cell(int& column, int& row);
+// The left or top edge of the cell a coordinate (level pixels) lies in.
+float cell_edge(float v);
+
+// The highest x (or y) at which a creature's box stays in a level of that
+// many cells across (or down): one pixel clear of its far edge, as x = 1 is
+// of the near one.
+inline float far_bound(float cells)
+{
+    return cells * tile_size - 21;
+}
+
+// Reverses both the walking direction and the facing, of a walker or an
+// enemy. Subtracting from zero keeps a standing walker's 0 a plain 0 rather
+// than -0, so the state dump never shows a signed zero.
+template <typename Creature> void turn_around(Creature& creature)
+{
+    creature.dir = 0.0f - creature.dir;
+    creature.facing = 0.0f - creature.facing;
+}
+
+// The animation of a walker, a carrier or an enemy: the frame grows once the
+// timer has run down from delay to 0, and wraps after last_frame.
+template <typename Animated> void step_animation(Animated& record, float delay)
+{
+    if (record.anim_timer > 0) {
+        record.anim_timer -= 1;
+    } else {
+        record.anim_frame += 1;
+        record.anim_timer = delay;
+    }
+    if (record.anim_frame > record.last_frame) {
+        record.anim_frame = 0;
+    }
+}
 
 // Walkers.
 void update_walkers();
 void separate_walkers();
-// Reverses both the walking direction and the facing.
-void turn_around(Walker& w);
 
 // Creatures and level objects.
 void update_toggle_blocks();

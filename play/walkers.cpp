@@ -16,12 +16,6 @@ const float spring_fall_vy = -5.5f;
 const float struck_vy = -5;
 const float popup_frames = 50;
 
-// The left or top edge of the cell a coordinate lies in.
-float cell_edge(float v)
-{
-    return tile_size * static_cast<float>(to_int(v / tile_size));
-}
-
 int boxes_meet(float x1, float y1, float w1, float h1, float x2, float y2, float w2, float h2)
 {
     return box_collision(
@@ -101,7 +95,7 @@ void take_commands(Walker& w)
 bool fell_out(int i)
 {
     Walker& w = walkers[i];
-    float right_bound = level_width * tile_size - 21;
+    const float right_bound = far_bound(level_width);
     if (w.x < 1) {
         w.x = 1;
         turn_around(w);
@@ -114,7 +108,7 @@ bool fell_out(int i)
         w.y = 1;
         w.vy = 0;
     }
-    if (w.y > level_height * tile_size - 21) {
+    if (w.y > far_bound(level_height)) {
         walkers_alive -= 1;
         return true;
     }
@@ -349,14 +343,6 @@ bool update_walker(int i, StillRecords& still)
 }
 
 } // namespace
-
-// Subtracting from zero keeps a standing walker's 0 a plain 0 rather than -0,
-// so the state dump never shows a signed zero.
-void turn_around(Walker& w)
-{
-    w.dir = 0.0f - w.dir;
-    w.facing = 0.0f - w.facing;
-}
 
 void update_walkers()
 {
