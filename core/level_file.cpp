@@ -11,12 +11,19 @@
 
 namespace {
 
+// The custom level of custom_slot: the one the editor writes and the PLAY
+// page plays.
+std::string custom_level_file_name()
+{
+    return "livelli/personali/custom" + number_to_text(custom_slot) + ".txt";
+}
+
 std::string level_file_name()
 {
     if (custom_mode == 0) {
         return "livelli/livello" + number_to_text(level_number) + ".txt";
     }
-    return "livelli/personali/custom" + number_to_text(custom_slot) + ".txt";
+    return custom_level_file_name();
 }
 
 void reset_level_counters()
@@ -230,8 +237,7 @@ void load_level()
 
 void save_level()
 {
-    const std::string name = "livelli/personali/custom" + number_to_text(custom_slot) + ".txt";
-    if (file_open(1, name, 0) != 1) {
+    if (file_open(1, custom_level_file_name(), 0) != 1) {
         return;
     }
     file_write_string(1, number_to_text(editor_width) + "\r\n");
