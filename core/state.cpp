@@ -4,10 +4,6 @@
 #include <climits>
 #include <cmath>
 
-#define DEFINE_CONSTANT(name, value) const float name = value;
-GAME_CONSTANTS(DEFINE_CONSTANT)
-#undef DEFINE_CONSTANT
-
 #define DEFINE_SCALAR(name, start) float name = start;
 GAME_SCALARS(DEFINE_SCALAR)
 #undef DEFINE_SCALAR

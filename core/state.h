@@ -138,9 +138,14 @@ template <typename Record> struct RecordArray {
 
 // ---------------------------------------------------------------- constants
 
-#define DECLARE_CONSTANT(name, value) extern const float name;
-GAME_CONSTANTS(DECLARE_CONSTANT)
-#undef DECLARE_CONSTANT
+// Known to the compiler, so that sizes written from them are constants too.
+#define DEFINE_CONSTANT(name, value) inline constexpr float name = value;
+GAME_CONSTANTS(DEFINE_CONSTANT)
+#undef DEFINE_CONSTANT
+
+// tile_size as a whole number, for the platform's boxes and for offsets in
+// whole pixels.
+constexpr int tile_pixels = static_cast<int>(tile_size);
 
 // ---------------------------------------------------------------- scalars
 

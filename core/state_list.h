@@ -4,7 +4,8 @@
 // global or field is written here once and reaches all four.
 #pragma once
 
-// The constants: (name, value). Dumped before the scalars.
+// The constants: (name, value), defined where state.h declares the rest.
+// Dumped before the scalars.
 #define GAME_CONSTANTS(X)                                                                                    \
     X(tile_size, 20)                                                                                         \
     X(world_number, 1)

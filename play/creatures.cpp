@@ -7,12 +7,16 @@ namespace {
 const float creature_speed = 0.5f;
 const float carrier_turn_pause = 60;
 const float anim_delay = 7;
+// A struck enemy this near the top has risen out of the level.
+const float risen_out_y = 5;
 
 // Where an edge turns a carrier or an enemy: one pixel further in than the
 // bound it passed.
+const float left_turn_x = near_bound + 1;
+
 float right_turn_x()
 {
-    return level_width * tile_size - 22;
+    return level_width * tile_size - (body_size + near_bound + 1);
 }
 
 void turn_carrier(Carrier& carrier, float x, float next_dir)
@@ -37,10 +41,10 @@ void move_carrier(Carrier& carrier)
             carrier.vx = creature_speed;
         }
     } else if (carrier.dir == -1) {
-        if (solid_beside(carrier.x + 19, carrier.y, -1) != 0) {
+        if (solid_beside(carrier.x + body_last_pixel, carrier.y, -1) != 0) {
             turn_carrier(carrier, cell_edge(carrier.x) - 1, 1);
-        } else if (carrier.x < 1) {
-            turn_carrier(carrier, 2, 1);
+        } else if (carrier.x < near_bound) {
+            turn_carrier(carrier, left_turn_x, 1);
         } else {
             carrier.vx = -creature_speed;
         }
@@ -67,7 +71,7 @@ void walk_enemy(Enemy& enemy)
             enemy.vx = creature_speed;
         }
     } else if (enemy.dir == -1) {
-        if (solid_beside(enemy.x + 19, enemy.y, -1) != 0) {
+        if (solid_beside(enemy.x + body_last_pixel, enemy.y, -1) != 0) {
             enemy.x = cell_edge(enemy.x);
             face(enemy, 1);
         } else {
@@ -79,8 +83,8 @@ void walk_enemy(Enemy& enemy)
 // Dying enemies rise through these too.
 void enemy_edges(Enemy& enemy)
 {
-    if (enemy.x < 1) {
-        enemy.x = 2;
+    if (enemy.x < near_bound) {
+        enemy.x = left_turn_x;
         turn_around(enemy);
     }
     if (enemy.x > far_bound(level_width)) {
@@ -167,7 +171,7 @@ void update_enemies()
         step_animation(enemy, anim_delay);
         if (enemy.dying == 1) {
             enemy.vx = 0;
-            if (enemy.y < 5) {
+            if (enemy.y < risen_out_y) {
                 return true;
             }
         }

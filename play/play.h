@@ -24,12 +24,30 @@ bool pointer_cell(int& column, int& row);
 // The left or top edge of the cell a coordinate (level pixels) lies in.
 float cell_edge(float v);
 
+// A walker, carrier, enemy, coin or hammer stands in a box of one cell, its
+// position the box's top-left corner.
+constexpr float body_size = tile_size;
+// From the position to the box's last column (or row) of pixels, x + 19.
+constexpr float body_last_pixel = body_size - 1;
+// From the position to the box's middle column, x + 10.
+constexpr float body_middle = body_size / 2;
+
+// 1 when the two boxes, in level pixels, share a pixel.
+inline int boxes_meet(float x1, float y1, float w1, float h1, float x2, float y2, float w2, float h2)
+{
+    return box_collision(
+        to_int(x1), to_int(y1), to_int(w1), to_int(h1), to_int(x2), to_int(y2), to_int(w2), to_int(h2));
+}
+
+// The lowest x (or y) of a creature's box in the level, one pixel clear of
+// its near edge.
+constexpr float near_bound = 1;
+
 // The highest x (or y) at which a creature's box stays in a level of that
-// many cells across (or down): one pixel clear of its far edge, as x = 1 is
-// of the near one.
+// many cells across (or down): one pixel clear of its far edge.
 inline float far_bound(float cells)
 {
-    return cells * tile_size - 21;
+    return cells * tile_size - (body_size + near_bound);
 }
 
 // Reverses both the walking direction and the facing, of a walker or an
