@@ -67,6 +67,12 @@ enum GameMode {
     mode_editor = 8,
 };
 
+// The pages of the custom-level setup, as setup_tab holds them.
+enum SetupTab {
+    tab_make = 0,
+    tab_play = 1,
+};
+
 // Slots 6 to 9, 15 to 19, 25 to 29, 32 to 39 and 49 stay empty.
 enum SpriteSlot {
     sprite_walker_right = 0,

@@ -1,6 +1,7 @@
 // Start-up and the mode loop: one pass per displayed frame.
 #include "core/cell_kinds.h"
 #include "core/game.h"
+#include "core/level_file.h"
 #include "core/state.h"
 #include "core/ui.h"
 
@@ -92,7 +93,7 @@ void run_mode_pass()
         background_load("sprites/sfondo1.bmp");
         editor_width = screen_columns;
         editor_height = screen_rows;
-        custom_slot = 1;
+        custom_slot = first_made_slot;
         game_mode = mode_custom_setup;
     } else if (is(mode_custom_setup)) {
         custom_setup_screen();

@@ -9,6 +9,15 @@
 constexpr int screen_columns = 16;
 constexpr int screen_rows = 12;
 
+// Colours as the platform takes them.
+constexpr int colour(int red, int green, int blue)
+{
+    return red + green * 256 + blue * 65536;
+}
+constexpr int colour_black = colour(0, 0, 0);
+constexpr int colour_red = colour(255, 0, 0);
+constexpr int colour_yellow = colour(255, 255, 0);
+
 // A box on the screen, in screen pixels: what a button is drawn at and what
 // the pointer must press, so that the two never drift apart.
 struct Box {

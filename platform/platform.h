@@ -140,10 +140,12 @@ void music_volume_set(float volume);
 // program's folder; when not found as written, the last part of the name is
 // matched without regard to case.
 
-// mode 1 reads, mode 0 writes. A write goes to a temporary file beside the
-// target, which replaces the target only when the channel is closed, so a
-// failed or interrupted write never leaves a half-written file. Opening a
-// channel first closes what it held. Answers 1 when open, else 0.
+// The mode of file_open.
+enum FileMode { file_for_writing = 0, file_for_reading = 1 };
+// A write goes to a temporary file beside the target, which replaces the
+// target only when the channel is closed, so a failed or interrupted write
+// never leaves a half-written file. Opening a channel first closes what it
+// held. Answers 1 when open, else 0.
 int file_open(int channel, const std::string& file, int mode);
 // The next line without its end ("\n" or "\r\n"); a lone "\r" is an ordinary
 // character. At most 1024 bytes a call. Reading at the end is fatal.

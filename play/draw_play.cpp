@@ -169,7 +169,7 @@ void draw_scroll_arrows()
 
 void draw_start_box()
 {
-    rect_fill(start_box.x, start_box.y, start_box.w, start_box.h, 0);
+    rect_fill(start_box.x, start_box.y, start_box.w, start_box.h, colour_black);
     // Centred on the box, which is centred on the screen.
     const std::string text = "Ready?";
     const float height = static_cast<float>(font_char_size().height);

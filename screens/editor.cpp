@@ -117,11 +117,11 @@ void draw_grid_lines()
     const float bottom = tile_size * editor_height - ey;
     for (int c = 0; c < to_int(editor_width); c++) {
         const int x = to_int(tile_size * static_cast<float>(c) - ex);
-        line_draw(x, to_int(-ey), x, to_int(bottom), 0);
+        line_draw(x, to_int(-ey), x, to_int(bottom), colour_black);
     }
     for (int r = 0; r < to_int(editor_height); r++) {
         const int y = to_int(tile_size * static_cast<float>(r) - ey);
-        line_draw(to_int(-ex), y, to_int(right), y, 0);
+        line_draw(to_int(-ex), y, to_int(right), y, colour_black);
     }
 }
 
@@ -159,7 +159,7 @@ void read_tool_keys()
 
 void draw_tool_preview()
 {
-    rect_fill(0, 0, 40, 40, 0);
+    rect_fill(0, 0, 40, 40, colour_black);
     const int tool = to_int(selected_tool);
     if (tool < 0 || tool >= tool_count) {
         return;

@@ -31,7 +31,7 @@ namespace {
 constexpr int channel_count = 8;
 constexpr size_t line_piece = 1024;
 
-enum ChannelMode { closed = -1, writing = 0, reading = 1 };
+enum ChannelMode { closed = -1, writing = file_for_writing, reading = file_for_reading };
 
 struct Channel {
     ChannelMode mode = closed;
