@@ -41,8 +41,9 @@ enum EditorTool {
 
 // A cell or a tool is a game number, compared with its code exactly. The two
 // grids number their kinds differently (cell_toggle_block and tool_ground are
-// both 3), so each has its own overload and a bare number has none: a code of
-// the other grid, or a number, does not compile.
+// both 3), so each kind of code has its own overload and a bare number has
+// none: every test names the code it means, and a number or a code of another
+// kind (a mode, a slot) does not compile.
 inline bool holds(float cell, CellCode code)
 {
     return cell == static_cast<float>(code);

@@ -28,8 +28,8 @@ void turn_carrier(Carrier& carrier, float x, float next_dir)
 }
 
 // The turn keeps the old speed, so the carrier still moves once after the
-// snap; the next update, standing, stops it. Unlike an enemy's, its right
-// probe starts a pixel left of its box and its left snap lands a pixel further left.
+// snap; the next update, standing, stops it.
+// Unlike an enemy, a carrier probes right from a pixel left of its box and snaps left a pixel further.
 void move_carrier(Carrier& carrier)
 {
     if (carrier.dir == 1) {
