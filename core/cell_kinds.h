@@ -1,52 +1,150 @@
 // Every kind of cell described once: the character a level file writes for
 // it, the code the play grid holds, the editor tool that paints it, its
-// picture and where that picture stands. The loader, the editor's save, the
-// tool-to-image table and both ways of drawing cells read this table, so a
-// new kind is one new row here (and its own rules where it acts in play).
+// picture and where that picture stands, how its neighbours change the
+// picture, whether it is solid from the side and from above, and how the
+// editor previews its tool. The loader, the editor's save, the tool-to-image
+// table, the cell queries of play, both ways of drawing cells and the tool
+// preview read this table, so a new kind is one new row here (and its own
+// rules where it acts in play).
 #pragma once
 
 #include "core/codes.h"
+#include "core/state.h"
+#include "platform/platform.h"
 
 #include <array>
 #include <cstddef>
 
-struct CellKind {
-    char character; // in a level file; no_character for none
-    CellCode cell;
-    EditorTool tool;
-    SpriteSlot sprite; // the editor's picture of the tool, play's of the cell
-    // Where the picture's top-left corner stands from the cell's, in pixels;
-    // play draws the kinds that become records from the records, the same way.
-    int offset_x;
-    int offset_y;
-    bool strip; // an animation strip, shown still as its frame 0
-    bool drawn_from_grid; // play draws the cell itself
+constexpr char no_character = '\0';
+
+// A picture's place from a corner, in whole pixels.
+struct PixelOffset {
+    int x = 0;
+    int y = 0;
 };
 
-constexpr char no_character = '\0';
+// How a grid cell's neighbours choose its picture.
+enum class Joins {
+    none, // always its own picture
+    covered_below_same, // under a cell of its own kind, the covered picture
+    run_along_row, // a run of its kind along a row: a left end, middles, a right end
+};
+
+struct CellKind {
+    char character = no_character; // in a level file; no_character for none
+    CellCode cell = cell_empty;
+    EditorTool tool = tool_eraser;
+    SpriteSlot sprite = sprite_empty_cell; // the editor's picture of the tool, play's of the cell
+    // Where the picture's top-left corner stands from the cell's; play draws
+    // the kinds that become records from the records, the same way.
+    PixelOffset offset {};
+    bool strip = false; // an animation strip, shown still as its frame 0
+    bool drawn_from_grid = false; // play draws the cell itself
+    Joins joins = Joins::none;
+    bool solid_from_side = false; // a wall to what walks or moves into it
+    bool solid_from_above = false; // a floor to a walker over it
+    // The tool preview's picture in the editor's corner, from the screen's
+    // top-left corner (centred in the preview's box of two cells by two
+    // unless it says otherwise), and for a strip the frame shown.
+    PixelOffset preview { tile_pixels / 2, tile_pixels / 2 };
+    int preview_frame = 0;
+};
 
 // The loader tries the characters in this order. The space is what an empty
 // editor cell writes, and reads back as the empty cell. The unselectable tool
 // only gives the editor its picture of ground with ground above; it has no
 // character, so a save leaves such a cell out of its row.
 inline constexpr CellKind cell_kinds[] = {
-    { '1', cell_ground, tool_ground, sprite_ground_top, 0, 0, false, true },
-    { '=', cell_beam, tool_beam, sprite_beam, 0, 0, false, true },
-    { 'P', cell_walker_start, tool_walker, sprite_walker_air_right, -3, -7, false, false },
-    { '3', cell_toggle_block, tool_toggle_block, sprite_toggle_block, 0, 0, false, true },
-    { '4', cell_toggle_slot, tool_toggle_slot, sprite_toggle_slot, 0, 0, false, true },
-    { '^', cell_spikes, tool_spikes, sprite_spikes, 0, 0, false, true },
-    { 'o', cell_coin_start, tool_coin, sprite_coin, 0, 0, true, false },
-    { '-', cell_spring, tool_spring, sprite_spring, 0, 0, false, true },
+    { .character = '1',
+        .cell = cell_ground,
+        .tool = tool_ground,
+        .sprite = sprite_ground_top,
+        .drawn_from_grid = true,
+        .joins = Joins::covered_below_same,
+        .solid_from_side = true,
+        .solid_from_above = true },
+    { .character = '=',
+        .cell = cell_beam,
+        .tool = tool_beam,
+        .sprite = sprite_beam,
+        .drawn_from_grid = true,
+        .solid_from_above = true },
+    { .character = 'P',
+        .cell = cell_walker_start,
+        .tool = tool_walker,
+        .sprite = sprite_walker_air_right,
+        .offset = { -3, -7 } },
+    { .character = '3',
+        .cell = cell_toggle_block,
+        .tool = tool_toggle_block,
+        .sprite = sprite_toggle_block,
+        .drawn_from_grid = true,
+        .solid_from_side = true,
+        .solid_from_above = true },
+    { .character = '4',
+        .cell = cell_toggle_slot,
+        .tool = tool_toggle_slot,
+        .sprite = sprite_toggle_slot,
+        .drawn_from_grid = true },
+    { .character = '^',
+        .cell = cell_spikes,
+        .tool = tool_spikes,
+        .sprite = sprite_spikes,
+        .drawn_from_grid = true },
+    // The preview shows the coin turned a step, its grid cell does not.
+    { .character = 'o',
+        .cell = cell_coin_start,
+        .tool = tool_coin,
+        .sprite = sprite_coin,
+        .strip = true,
+        .preview_frame = 1 },
+    { .character = '-',
+        .cell = cell_spring,
+        .tool = tool_spring,
+        .sprite = sprite_spring,
+        .drawn_from_grid = true },
     // The door's picture is two cells wide and tall, standing on its cell.
-    { 'D', cell_door, tool_door, sprite_door, -20, -20, false, true },
-    { 'M', cell_carrier_start, tool_carrier, sprite_carrier_right, -4, -7, true, false },
-    { 'G', cell_enemy_start, tool_enemy, sprite_enemy_right, -4, -9, true, false },
-    { 'H', cell_hammer_start, tool_hammer, sprite_hammer, 0, 0, false, false },
-    { '>', cell_belt, tool_belt, sprite_belt_middle, 0, 0, false, true },
-    { '#', cell_belt_switch, tool_belt_switch, sprite_belt_switch_right, 0, 0, false, true },
-    { ' ', cell_empty, tool_eraser, sprite_empty_cell, 0, 0, false, false },
-    { no_character, cell_ground, tool_unselectable, sprite_ground_covered, 0, 0, false, false },
+    { .character = 'D',
+        .cell = cell_door,
+        .tool = tool_door,
+        .sprite = sprite_door,
+        .offset = { -tile_pixels, -tile_pixels },
+        .drawn_from_grid = true,
+        .preview = { 0, 0 } },
+    { .character = 'M',
+        .cell = cell_carrier_start,
+        .tool = tool_carrier,
+        .sprite = sprite_carrier_right,
+        .offset = { -4, -7 },
+        .strip = true,
+        .preview = { 7, 10 } },
+    { .character = 'G',
+        .cell = cell_enemy_start,
+        .tool = tool_enemy,
+        .sprite = sprite_enemy_right,
+        .offset = { -4, -9 },
+        .strip = true,
+        .preview = { 7, 10 } },
+    { .character = 'H', .cell = cell_hammer_start, .tool = tool_hammer, .sprite = sprite_hammer },
+    { .character = '>',
+        .cell = cell_belt,
+        .tool = tool_belt,
+        .sprite = sprite_belt_middle,
+        .drawn_from_grid = true,
+        .joins = Joins::run_along_row },
+    { .character = '#',
+        .cell = cell_belt_switch,
+        .tool = tool_belt_switch,
+        .sprite = sprite_belt_switch_right,
+        .drawn_from_grid = true,
+        .solid_from_above = true },
+    { .character = ' ', .cell = cell_empty, .tool = tool_eraser, .sprite = sprite_empty_cell },
+    { .character = no_character,
+        .cell = cell_ground,
+        .tool = tool_unselectable,
+        .sprite = sprite_ground_covered,
+        .solid_from_side = true,
+        .solid_from_above = true },
 };
 
 namespace cell_kind_index {
@@ -93,6 +191,17 @@ constexpr bool every_tool_once()
 }
 static_assert(every_tool_once(), "one row for every editor tool");
 
+constexpr bool joined_kinds_are_single_images()
+{
+    for (const CellKind& kind : cell_kinds) {
+        if (kind.joins != Joins::none && kind.strip) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(joined_kinds_are_single_images(), "the pieces a cell's neighbours choose are single images");
+
 } // namespace cell_kind_index
 
 // The kind a tool paints; tool must lie in 0 .. tool_count - 1.
@@ -125,4 +234,86 @@ inline const CellKind* kind_of_character(char byte)
         }
     }
     return nullptr;
+}
+
+// ---------------------------------------------------------------- pictures
+
+// A column of a grid and the columns beside it, as the grid is drawn cell by
+// cell: every cell is drawn every frame and a grid may hold a million, so the
+// columns are found once and their rows, which lie side by side, read
+// directly. A column outside the grid is null.
+struct GridColumns {
+    const float* left = nullptr;
+    const float* here = nullptr;
+    const float* right = nullptr;
+    int rows = 0;
+
+    // Column `column` of a grid of columns x rows cells, rows at least 1.
+    GridColumns(NumArray& grid, int column, int columns, int grid_rows)
+        : left(column > 0 ? &grid.at(column - 1, 0) : nullptr)
+        , here(&grid.at(column, 0))
+        , right(column < columns - 1 ? &grid.at(column + 1, 0) : nullptr)
+        , rows(grid_rows)
+    {
+    }
+
+    // Whether the cell `across` columns (-1, 0 or 1) from this one, in `row`,
+    // lies in the grid and holds the code.
+    template <typename Code> bool holds_at(int across, int row, Code code) const
+    {
+        const float* column = across < 0 ? left : across > 0 ? right : here;
+        return column != nullptr && row >= 0 && row < rows && holds(column[row], code);
+    }
+};
+
+// What a grid cell shows.
+enum class CellPicture {
+    own, // its kind's picture
+    covered, // ground with ground above it
+    run_middle, // a belt between belts
+    run_right_end,
+    run_left_end,
+};
+
+// Hands show() each picture that the cell in `row` of `cells`, of the given
+// kind, shows, bottom first, as its neighbours choose them; `code` is the
+// kind's code in that grid. Play and the editor decide here alike, and each
+// draws the pictures from its own source.
+template <typename Code, typename Show>
+void cell_pictures(const CellKind& kind, const GridColumns& cells, int row, Code code, Show show)
+{
+    switch (kind.joins) {
+    case Joins::none:
+        show(CellPicture::own);
+        break;
+    case Joins::covered_below_same:
+        show(cells.holds_at(0, row - 1, code) ? CellPicture::covered : CellPicture::own);
+        break;
+    case Joins::run_along_row: {
+        // A lone cell shows both ends, the left one on top.
+        const bool left = cells.holds_at(-1, row, code);
+        const bool right = cells.holds_at(1, row, code);
+        if (left && right) {
+            show(CellPicture::run_middle);
+        }
+        if (!right) {
+            show(CellPicture::run_right_end);
+        }
+        if (!left) {
+            show(CellPicture::run_left_end);
+        }
+        break;
+    }
+    }
+}
+
+// One of the pictures of a cell of the kind, with its top-left corner at
+// (x, y); a strip stands still at its frame 0.
+inline void draw_cell_picture(int slot, const CellKind& kind, int x, int y)
+{
+    if (kind.strip) {
+        sprite_draw_frame(slot, 0, x, y);
+    } else {
+        sprite_draw(slot, x, y);
+    }
 }

@@ -39,10 +39,18 @@ enum EditorTool {
     tool_belt_switch = 15,
 };
 
-// A cell, a tool or a mode is a game number, compared with its code exactly.
-inline bool holds(float value, int code)
+// A cell or a tool is a game number, compared with its code exactly. The two
+// grids number their kinds differently (cell_toggle_block and tool_ground are
+// both 3), so each kind of code has its own overload and a bare number has
+// none: every test names the code it means, and a number or a code of another
+// kind (a mode, a slot) does not compile.
+inline bool holds(float cell, CellCode code)
 {
-    return value == static_cast<float>(code);
+    return cell == static_cast<float>(code);
+}
+inline bool holds(float tool_cell, EditorTool tool)
+{
+    return tool_cell == static_cast<float>(tool);
 }
 // Tools run from 0 to tool_count - 1 without gaps.
 constexpr int tool_count = tool_belt_switch + 1;
@@ -58,6 +66,12 @@ enum GameMode {
     mode_editor_entry = 6,
     mode_custom_setup = 7,
     mode_editor = 8,
+};
+
+// The pages of the custom-level setup, as setup_tab holds them.
+enum SetupTab {
+    tab_make = 0,
+    tab_play = 1,
 };
 
 // Slots 6 to 9, 15 to 19, 25 to 29, 32 to 39 and 49 stay empty.

@@ -6,8 +6,7 @@
 
 void game_entry(int argc, char** argv)
 {
-    // The command line as the program was started, handed to the platform;
-    // neither the platform nor the game reads it.
+    // The command line as the program was started, for the platform.
     std::string command_line;
     for (int i = 0; i < argc; ++i) {
         command_line += argv[i];

@@ -1,6 +1,7 @@
 // Start-up and the mode loop: one pass per displayed frame.
 #include "core/cell_kinds.h"
 #include "core/game.h"
+#include "core/level_file.h"
 #include "core/state.h"
 #include "core/ui.h"
 
@@ -69,7 +70,7 @@ void run_mode_pass()
 {
     // Read once: a mode set during the pass takes effect in the next one.
     const float mode = game_mode;
-    const auto is = [mode](GameMode m) { return holds(mode, m); };
+    const auto is = [mode](GameMode m) { return mode == static_cast<float>(m); };
     if (is(mode_menu_entry)) {
         background_load("sprites/menu.bmp");
         game_mode = mode_main_menu;
@@ -92,7 +93,7 @@ void run_mode_pass()
         background_load("sprites/sfondo1.bmp");
         editor_width = screen_columns;
         editor_height = screen_rows;
-        custom_slot = 1;
+        custom_slot = first_made_slot;
         game_mode = mode_custom_setup;
     } else if (is(mode_custom_setup)) {
         custom_setup_screen();

@@ -11,12 +11,23 @@
 
 namespace {
 
+// The channels a level is read on and the editor's grid written on.
+constexpr int read_channel = 0;
+constexpr int write_channel = 1;
+
+// The custom level of custom_slot: the one the editor writes and the PLAY
+// page plays.
+std::string custom_level_file_name()
+{
+    return "livelli/personali/custom" + number_to_text(custom_slot) + ".txt";
+}
+
 std::string level_file_name()
 {
     if (custom_mode == 0) {
         return "livelli/livello" + number_to_text(level_number) + ".txt";
     }
-    return "livelli/personali/custom" + number_to_text(custom_slot) + ".txt";
+    return custom_level_file_name();
 }
 
 void reset_level_counters()
@@ -65,10 +76,10 @@ constexpr int read_piece = level_size_limit + 2;
 // it is already longer than the widest level, so such a row stays empty.
 std::string read_level_line()
 {
-    const std::string line = file_read_line(0);
+    const std::string line = file_read_line(read_channel);
     std::string piece = line;
-    while (string_length(piece) >= read_piece && file_end(0) == 0) {
-        piece = file_read_line(0);
+    while (string_length(piece) >= read_piece && file_end(read_channel) == 0) {
+        piece = file_read_line(read_channel);
     }
     return line;
 }
@@ -96,7 +107,7 @@ void store_row(const std::string& line, int row)
 void read_rows()
 {
     float row = 0;
-    while (file_end(0) == 0) {
+    while (file_end(read_channel) == 0) {
         const std::string line = read_level_line();
         if (row > level_height - 1) {
             continue;
@@ -179,29 +190,40 @@ float editor_cell(int column, int row)
     return editor_grid.at(column, row);
 }
 
+// Whether a level number names a built-in level. The loader asks it of
+// level_number for custom levels too, and the level select sets no other.
+bool is_builtin_level(float number)
+{
+    for (int level = 1; level <= builtin_level_count; level++) {
+        if (number == static_cast<float>(level)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 void load_level()
 {
     const std::string name = level_file_name();
-    if (level_number == 1 || level_number == 2 || level_number == 3 || level_number == 4 || level_number == 5
-        || level_number == 6) {
+    if (is_builtin_level(level_number)) {
         background_load("sprites/sfondo1.bmp");
         music_play("music/music_mondo1.mp3", 1);
     }
     reset_level_counters();
 
-    if (file_open(0, name, 1) == 1) {
+    if (file_open(read_channel, name, file_for_reading) == 1) {
         const float old_width = level_width;
         const float old_height = level_height;
         // An ended file parses the text read last again: a one-line file
         // gives a height equal to its width.
         std::string line;
-        if (file_end(0) == 0) {
+        if (file_end(read_channel) == 0) {
             line = read_level_line();
         }
         level_width = size_value(line);
-        if (file_end(0) == 0) {
+        if (file_end(read_channel) == 0) {
             line = read_level_line();
         }
         level_height = size_value(line);
@@ -230,24 +252,23 @@ void load_level()
 
 void save_level()
 {
-    const std::string name = "livelli/personali/custom" + number_to_text(custom_slot) + ".txt";
-    if (file_open(1, name, 0) != 1) {
+    if (file_open(write_channel, custom_level_file_name(), file_for_writing) != 1) {
         return;
     }
-    file_write_string(1, number_to_text(editor_width) + "\r\n");
-    file_write_string(1, number_to_text(editor_height) + "\r\n");
+    file_write_string(write_channel, number_to_text(editor_width) + "\r\n");
+    file_write_string(write_channel, number_to_text(editor_height) + "\r\n");
     const int columns = to_int(editor_width);
     const int rows = to_int(editor_height);
     for (int row = 0; row < rows; row++) {
         for (int column = 0; column < columns; column++) {
             const std::string character = tool_character(editor_cell(column, row));
             if (!character.empty()) {
-                file_write_string(1, character);
+                file_write_string(write_channel, character);
             }
         }
-        file_write_string(1, "\r\n");
+        file_write_string(write_channel, "\r\n");
     }
-    file_close(1);
+    file_close(write_channel);
 }
 
 void clear_level()

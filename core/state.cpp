@@ -4,10 +4,6 @@
 #include <climits>
 #include <cmath>
 
-#define DEFINE_CONSTANT(name, value) const float name = value;
-GAME_CONSTANTS(DEFINE_CONSTANT)
-#undef DEFINE_CONSTANT
-
 #define DEFINE_SCALAR(name, start) float name = start;
 GAME_SCALARS(DEFINE_SCALAR)
 #undef DEFINE_SCALAR
@@ -31,4 +27,5 @@ void reset_game_state()
 #define RESET_RECORD_ARRAY(Record, name, fields) name.items.clear();
     GAME_RECORD_ARRAYS(RESET_RECORD_ARRAY)
 #undef RESET_RECORD_ARRAY
+    record_removal = Removal::at_once;
 }

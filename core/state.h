@@ -64,7 +64,7 @@ template <typename Record> struct RecordArray {
     Record& operator[](int i)
     {
         if (i < 0 || i >= count()) {
-            fatal_error(9);
+            fatal_error(fatal_index_outside);
         }
         return items[static_cast<size_t>(i)];
     }
@@ -74,7 +74,7 @@ template <typename Record> struct RecordArray {
         try {
             items.push_back(record);
         } catch (const std::bad_alloc&) {
-            fatal_error(7);
+            fatal_error(fatal_no_memory);
         }
     }
 
@@ -82,7 +82,7 @@ template <typename Record> struct RecordArray {
     void remove(int i)
     {
         if (i < 0 || i >= count()) {
-            fatal_error(8);
+            fatal_error(fatal_delete_outside);
         }
         items.erase(items.begin() + i);
     }
@@ -138,9 +138,14 @@ template <typename Record> struct RecordArray {
 
 // ---------------------------------------------------------------- constants
 
-#define DECLARE_CONSTANT(name, value) extern const float name;
-GAME_CONSTANTS(DECLARE_CONSTANT)
-#undef DECLARE_CONSTANT
+// Known to the compiler, so that sizes written from them are constants too.
+#define DEFINE_CONSTANT(name, value) inline constexpr float name = value;
+GAME_CONSTANTS(DEFINE_CONSTANT)
+#undef DEFINE_CONSTANT
+
+// tile_size as a whole number, for the platform's boxes and for offsets in
+// whole pixels.
+constexpr int tile_pixels = static_cast<int>(tile_size);
 
 // ---------------------------------------------------------------- scalars
 
@@ -161,7 +166,8 @@ GAME_RECORD_ARRAYS(DECLARE_RECORD_ARRAY)
 #undef DECLARE_RECORD_ARRAY
 
 // Puts every global back to its start value: the scalars as listed, the
-// grids without elements, the record arrays empty. Tests start from here.
+// grids without elements, the record arrays empty, records removed at once.
+// Tests start from here.
 void reset_game_state();
 
 // ---------------------------------------------------------------- numbers

@@ -4,7 +4,8 @@
 // global or field is written here once and reaches all four.
 #pragma once
 
-// The constants: (name, value). Dumped before the scalars.
+// The constants: (name, value), defined where state.h declares the rest.
+// Dumped before the scalars.
 #define GAME_CONSTANTS(X)                                                                                    \
     X(tile_size, 20)                                                                                         \
     X(world_number, 1)
@@ -47,7 +48,7 @@
     X(volume_key_latch, 0) /* play frame */                                                                  \
     X(footstep_timer, 0) /* play frame */                                                                    \
     X(block_click_latch, 0) /* toggle blocks */                                                              \
-    X(setup_tab, 0) /* custom-level setup: 0 MAKE, 1 PLAY */                                                 \
+    X(setup_tab, tab_make) /* custom-level setup: a SetupTab */                                              \
     X(editor_camera_x, 0) /* editor */                                                                       \
     X(editor_camera_y, 0) /* editor */                                                                       \
     X(tool_key_latch, 0) /* editor */                                                                        \

@@ -2,12 +2,23 @@
 // presses, the press latch, centred text and scrolling with the stick.
 #pragma once
 
+#include "core/state.h"
+
 #include <string>
 
-// A screenful of level cells: play scrolls only a larger level, and the
-// editor's grid is never smaller.
-constexpr int screen_columns = 16;
-constexpr int screen_rows = 12;
+// A screenful of level cells, 16 x 12: play scrolls only a larger level, and
+// the editor's grid is never smaller.
+constexpr int screen_columns = screen_width / tile_pixels;
+constexpr int screen_rows = screen_height / tile_pixels;
+
+// Colours as the platform takes them.
+constexpr int colour(int red, int green, int blue)
+{
+    return red + green * 256 + blue * 65536;
+}
+constexpr int colour_black = colour(0, 0, 0);
+constexpr int colour_red = colour(255, 0, 0);
+constexpr int colour_yellow = colour(255, 255, 0);
 
 // A box on the screen, in screen pixels: what a button is drawn at and what
 // the pointer must press, so that the two never drift apart.

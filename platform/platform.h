@@ -27,11 +27,21 @@ void runtime_settings_set(const RuntimeSettings& settings);
 // Starts the platform once, before any other operation. Makes the program's
 // folder the working folder so every game file name is relative to it, and
 // gives font 0 the platform's own default font. The title names the program
-// in its first line of output and on the window; nothing reads the command line.
+// in its first line of output and on the window. The platform stores the
+// command line and nothing reads it.
 void runtime_start(const std::string& command_line, const std::string& title);
 
-// Records the kind of a fatal error just before program_end:
-// 9 index out of range, 8 delete outside a record array, 7 no memory.
+// The kinds of fatal error, the game's and the platform's.
+enum FatalCode {
+    // Reading past the end or a channel not open for reading; writing an empty
+    // text or a channel not open for writing.
+    fatal_file_misuse = 5,
+    fatal_no_memory = 7, // an array too large for memory
+    fatal_delete_outside = 8, // a delete outside a record array
+    fatal_index_outside = 9, // an index outside an array or grid, or a file channel outside 0 to 7
+};
+
+// Records the kind of a fatal error (a FatalCode) just before program_end.
 void runtime_error_set(int code);
 
 // Both end the program: shut down, flush storage, leave. Neither returns.
@@ -40,7 +50,7 @@ void runtime_error_set(int code);
 
 // Ends the program as every fatal error does, the game's and the platform's
 // alike: the kind is recorded, then program_end.
-[[noreturn]] void fatal_error(int code);
+[[noreturn]] void fatal_error(FatalCode code);
 
 // ---------------------------------------------------------------- frame
 
@@ -130,10 +140,12 @@ void music_volume_set(float volume);
 // program's folder; when not found as written, the last part of the name is
 // matched without regard to case.
 
-// mode 1 reads, mode 0 writes. A write goes to a temporary file beside the
-// target, which replaces the target only when the channel is closed, so a
-// failed or interrupted write never leaves a half-written file. Opening a
-// channel first closes what it held. Answers 1 when open, else 0.
+// The mode of file_open.
+enum FileMode { file_for_writing = 0, file_for_reading = 1 };
+// A write goes to a temporary file beside the target, which replaces the
+// target only when the channel is closed, so a failed or interrupted write
+// never leaves a half-written file. Opening a channel first closes what it
+// held. Answers 1 when open, else 0.
 int file_open(int channel, const std::string& file, int mode);
 // The next line without its end ("\n" or "\r\n"); a lone "\r" is an ordinary
 // character. At most 1024 bytes a call. Reading at the end is fatal.
@@ -148,7 +160,7 @@ void file_close(int channel);
 // ---------------------------------------------------------------- arrays
 
 // A zero-filled numeric array of up to four dimensions. Access outside the
-// sizes, or to an array without elements, is fatal (code 9).
+// sizes, or to an array without elements, is fatal (fatal_index_outside).
 struct NumArray {
     std::vector<int> sizes; // empty: no elements
     std::vector<float> cells; // first index varies slowest

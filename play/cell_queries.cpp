@@ -1,4 +1,5 @@
 // What lies in the cell next to a point of a creature's box.
+#include "core/cell_kinds.h"
 #include "core/state.h"
 #include "play/play.h"
 
@@ -53,6 +54,11 @@ float answer(bool found)
 
 } // namespace
 
+float cell_edge(float v)
+{
+    return tile_size * static_cast<float>(cell_index(v));
+}
+
 bool pointer_cell(int& column, int& row)
 {
     column = to_int((mouse_x + camera_x) / tile_size);
@@ -62,8 +68,8 @@ bool pointer_cell(int& column, int& row)
 
 float solid_beside(float x, float y, float dir)
 {
-    const float cell = cell_beside(x, y, dir);
-    return answer(holds(cell, cell_ground) || holds(cell, cell_toggle_block));
+    const CellKind* kind = kind_of_cell(cell_beside(x, y, dir));
+    return answer(kind != nullptr && kind->solid_from_side);
 }
 
 float spikes_beside(float x, float y, float dir)
@@ -73,9 +79,8 @@ float spikes_beside(float x, float y, float dir)
 
 float solid_below(float x, float y)
 {
-    const float cell = cell_below(x, y);
-    return answer(holds(cell, cell_ground) || holds(cell, cell_toggle_block) || holds(cell, cell_beam)
-        || holds(cell, cell_belt_switch));
+    const CellKind* kind = kind_of_cell(cell_below(x, y));
+    return answer(kind != nullptr && kind->solid_from_above);
 }
 
 float spring_here(float x, float y)

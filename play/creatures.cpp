@@ -7,37 +7,16 @@ namespace {
 const float creature_speed = 0.5f;
 const float carrier_turn_pause = 60;
 const float anim_delay = 7;
+// A struck enemy this near the top has risen out of the level.
+const float risen_out_y = 5;
 
-// The x of the cell edge left of x: 20 * int(x / 20).
-float cell_left_edge(float x)
-{
-    return static_cast<float>(to_int(x / tile_size)) * tile_size;
-}
-
-// The rightmost x a creature may stand at before the edge turns it, and
-// where the turn puts it: one pixel further in.
-float right_limit()
-{
-    return level_width * tile_size - 21;
-}
+// Where an edge turns a carrier or an enemy: one pixel further in than the
+// bound it passed.
+const float left_turn_x = near_bound + 1;
 
 float right_turn_x()
 {
-    return level_width * tile_size - 22;
-}
-
-// Carriers and enemies: a new frame every 8th update, wrapping after the last.
-void animate_creature(float& anim_timer, float& anim_frame, float last_frame)
-{
-    if (anim_timer > 0) {
-        anim_timer -= 1;
-    } else {
-        anim_timer = anim_delay;
-        anim_frame += 1;
-    }
-    if (anim_frame > last_frame) {
-        anim_frame = 0;
-    }
+    return level_width * tile_size - (body_size + near_bound + 1);
 }
 
 void turn_carrier(Carrier& carrier, float x, float next_dir)
@@ -50,21 +29,22 @@ void turn_carrier(Carrier& carrier, float x, float next_dir)
 
 // The turn keeps the old speed, so the carrier still moves once after the
 // snap; the next update, standing, stops it.
+// Unlike an enemy, a carrier probes right from a pixel left of its box and snaps left a pixel further.
 void move_carrier(Carrier& carrier)
 {
     if (carrier.dir == 1) {
-        if (solid_beside(carrier.x - 1, carrier.y, 1) == 1) {
-            turn_carrier(carrier, cell_left_edge(carrier.x), -1);
-        } else if (carrier.x > right_limit()) {
+        if (solid_beside(carrier.x - 1, carrier.y, 1) != 0) {
+            turn_carrier(carrier, cell_edge(carrier.x), -1);
+        } else if (carrier.x > far_bound(level_width)) {
             turn_carrier(carrier, right_turn_x(), -1);
         } else {
             carrier.vx = creature_speed;
         }
     } else if (carrier.dir == -1) {
-        if (solid_beside(carrier.x + 19, carrier.y, -1) == 1) {
-            turn_carrier(carrier, cell_left_edge(carrier.x) - 1, 1);
-        } else if (carrier.x < 1) {
-            turn_carrier(carrier, 2, 1);
+        if (solid_beside(carrier.x + body_last_pixel, carrier.y, -1) != 0) {
+            turn_carrier(carrier, cell_edge(carrier.x) - 1, 1);
+        } else if (carrier.x < near_bound) {
+            turn_carrier(carrier, left_turn_x, 1);
         } else {
             carrier.vx = -creature_speed;
         }
@@ -74,27 +54,26 @@ void move_carrier(Carrier& carrier)
     carrier.x += carrier.vx;
 }
 
-void turn_enemy(Enemy& enemy)
+// A wall sets dir and facing away from it, where an edge negates them.
+void face(Enemy& enemy, float way)
 {
-    enemy.dir = -enemy.dir;
-    enemy.facing = -enemy.facing;
+    enemy.dir = way;
+    enemy.facing = way;
 }
 
 void walk_enemy(Enemy& enemy)
 {
     if (enemy.dir == 1) {
-        if (solid_beside(enemy.x, enemy.y, 1) == 1) {
-            enemy.x = cell_left_edge(enemy.x);
-            enemy.dir = -1;
-            enemy.facing = -1;
+        if (solid_beside(enemy.x, enemy.y, 1) != 0) {
+            enemy.x = cell_edge(enemy.x);
+            face(enemy, -1);
         } else {
             enemy.vx = creature_speed;
         }
     } else if (enemy.dir == -1) {
-        if (solid_beside(enemy.x + 19, enemy.y, -1) == 1) {
-            enemy.x = cell_left_edge(enemy.x);
-            enemy.dir = 1;
-            enemy.facing = 1;
+        if (solid_beside(enemy.x + body_last_pixel, enemy.y, -1) != 0) {
+            enemy.x = cell_edge(enemy.x);
+            face(enemy, 1);
         } else {
             enemy.vx = -creature_speed;
         }
@@ -104,13 +83,13 @@ void walk_enemy(Enemy& enemy)
 // Dying enemies rise through these too.
 void enemy_edges(Enemy& enemy)
 {
-    if (enemy.x < 1) {
-        enemy.x = 2;
-        turn_enemy(enemy);
+    if (enemy.x < near_bound) {
+        enemy.x = left_turn_x;
+        turn_around(enemy);
     }
-    if (enemy.x > right_limit()) {
+    if (enemy.x > far_bound(level_width)) {
         enemy.x = right_turn_x();
-        turn_enemy(enemy);
+        turn_around(enemy);
     }
 }
 
@@ -144,6 +123,7 @@ void update_coins()
 {
     for (int i = 0; i < coins.count(); ++i) {
         Coin& coin = coins[i];
+        // Unlike step_animation, the frame wraps only when it steps, tested before it grows.
         if (coin.anim_timer > 0) {
             coin.anim_timer -= 1;
         } else {
@@ -174,7 +154,7 @@ void update_carriers()
             carrier.pause_timer = 0;
             carrier.dir = carrier.next_dir;
         }
-        animate_creature(carrier.anim_timer, carrier.anim_frame, carrier.last_frame);
+        step_animation(carrier, anim_delay);
         move_carrier(carrier);
     }
 }
@@ -188,10 +168,10 @@ void update_enemies()
             walk_enemy(enemy);
         }
         enemy_edges(enemy);
-        animate_creature(enemy.anim_timer, enemy.anim_frame, enemy.last_frame);
+        step_animation(enemy, anim_delay);
         if (enemy.dying == 1) {
             enemy.vx = 0;
-            if (enemy.y < 5) {
+            if (enemy.y < risen_out_y) {
                 return true;
             }
         }

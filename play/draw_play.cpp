@@ -1,5 +1,4 @@
 // The play screen, drawn over the level background every frame.
-#include "core/belt_pieces.h"
 #include "core/cell_kinds.h"
 #include "core/game.h"
 #include "core/state.h"
@@ -8,6 +7,9 @@
 #include <string>
 
 namespace {
+
+// A walker's animation runs faster than a creature's, and only as it is drawn.
+const float walker_anim_delay = 4;
 
 // Cells the grid really holds in one dimension. The loops run over the level
 // size, but a fractional size (a width line of 16.9) must not lead the
@@ -32,17 +34,31 @@ void draw_frame_at(int slot, float frame, float x, float y)
     sprite_draw_frame(slot, to_int(frame), to_int(x), to_int(y));
 }
 
-// A run that reaches the grid's edge ends there.
-void draw_belt(int col, int row, int columns, float x, float y)
+// Play's pictures are the table's, except where the belts' direction
+// chooses: the belts and their switch show the way the belts run.
+int picture_slot(CellPicture picture, const CellKind& kind)
 {
     const bool right_way = belt_direction == 1;
-    const bool left_is_belt = col > 0 && holds(tile_grid.at(col - 1, row), cell_belt);
-    const bool right_is_belt = col < columns - 1 && holds(tile_grid.at(col + 1, row), cell_belt);
-    draw_belt_pieces(left_is_belt, right_is_belt, right_way ? sprite_belt_middle : sprite_belt_back_middle,
-        right_way ? sprite_belt_right_end : sprite_belt_back_right_end,
-        right_way ? sprite_belt_left_end : sprite_belt_back_left_end, to_int(x), to_int(y));
+    switch (picture) {
+    case CellPicture::own:
+        break;
+    case CellPicture::covered:
+        return sprite_ground_covered;
+    case CellPicture::run_middle:
+        return right_way ? sprite_belt_middle : sprite_belt_back_middle;
+    case CellPicture::run_right_end:
+        return right_way ? sprite_belt_right_end : sprite_belt_back_right_end;
+    case CellPicture::run_left_end:
+        return right_way ? sprite_belt_left_end : sprite_belt_back_left_end;
+    }
+    if (kind.cell == cell_belt_switch) {
+        return right_way ? sprite_belt_switch_right : sprite_belt_switch_left;
+    }
+    return kind.sprite;
 }
 
+// Every cell of the level every frame, on the screen or not (the platform
+// clips); an empty cell draws nothing, and a belt's run ends at the grid's edge.
 void draw_cells()
 {
     const int columns = grid_extent(0, level_width);
@@ -50,49 +66,22 @@ void draw_cells()
     if (rows == 0) {
         return;
     }
-    // Every cell is visited every frame, and a level may hold a million: a
-    // column's cells lie side by side, and an empty cell draws nothing.
     for (int col = 0; col < columns; ++col) {
-        const float* column = &tile_grid.at(col, 0);
+        const GridColumns cells(tile_grid, col, columns, rows);
         for (int row = 0; row < rows; ++row) {
-            const CellKind* kind = kind_of_cell(column[row]);
-            if (kind == nullptr || !kind->drawn_from_grid) {
+            const CellKind* found = kind_of_cell(cells.here[row]);
+            if (found == nullptr || !found->drawn_from_grid) {
                 continue;
             }
-            const float x = static_cast<float>(col) * tile_size - camera_x;
-            const float y = static_cast<float>(row) * tile_size - camera_y;
-            switch (kind->cell) {
-            case cell_ground: {
-                const bool ground_above = row > 0 && holds(column[row - 1], cell_ground);
-                draw_at(ground_above ? sprite_ground_covered : sprite_ground_top, x, y);
-                break;
-            }
-            case cell_belt:
-                draw_belt(col, row, columns, x, y);
-                break;
-            case cell_belt_switch:
-                draw_at(belt_direction == 1 ? sprite_belt_switch_right : sprite_belt_switch_left, x, y);
-                break;
-            default:
-                draw_at(kind->sprite,
-                    static_cast<float>(col) * tile_size + static_cast<float>(kind->offset_x) - camera_x,
-                    static_cast<float>(row) * tile_size + static_cast<float>(kind->offset_y) - camera_y);
-                break;
-            }
+            const CellKind& kind = *found;
+            const float x
+                = static_cast<float>(col) * tile_size + static_cast<float>(kind.offset.x) - camera_x;
+            const float y
+                = static_cast<float>(row) * tile_size + static_cast<float>(kind.offset.y) - camera_y;
+            cell_pictures(kind, cells, row, kind.cell, [&](CellPicture picture) {
+                draw_cell_picture(picture_slot(picture, kind), kind, to_int(x), to_int(y));
+            });
         }
-    }
-}
-
-void advance_walker_animation(Walker& walker)
-{
-    if (walker.anim_timer > 0) {
-        walker.anim_timer -= 1;
-    } else {
-        walker.anim_frame += 1;
-        walker.anim_timer = 4;
-    }
-    if (walker.anim_frame > walker.last_frame) {
-        walker.anim_frame = 0;
     }
 }
 
@@ -133,7 +122,7 @@ void draw_walker(const Walker& walker)
 void draw_walkers()
 {
     for (int i = 0; i < walkers.count(); ++i) {
-        advance_walker_animation(walkers[i]);
+        step_animation(walkers[i], walker_anim_delay);
         draw_walker(walkers[i]);
     }
 }
@@ -141,8 +130,8 @@ void draw_walkers()
 // A creature's picture stands where its cell's does in the editor.
 void draw_creature(int slot, float frame, float x, float y, const CellKind& kind)
 {
-    draw_frame_at(slot, frame, x - camera_x + static_cast<float>(kind.offset_x),
-        y - camera_y + static_cast<float>(kind.offset_y));
+    draw_frame_at(slot, frame, x - camera_x + static_cast<float>(kind.offset.x),
+        y - camera_y + static_cast<float>(kind.offset.y));
 }
 
 void draw_creatures()
@@ -179,7 +168,7 @@ void draw_scroll_arrows()
 
 void draw_start_box()
 {
-    rect_fill(start_box.x, start_box.y, start_box.w, start_box.h, 0);
+    rect_fill(start_box.x, start_box.y, start_box.w, start_box.h, colour_black);
     // Centred on the box, which is centred on the screen.
     const std::string text = "Ready?";
     const float height = static_cast<float>(font_char_size().height);

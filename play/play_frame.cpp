@@ -6,6 +6,10 @@
 namespace {
 
 const float volume_step = 0.1f;
+// What the clock's and the footsteps' timers count down from: a clock second
+// and the time from one footstep to the next each last one frame more.
+const float second_ticks = 40;
+const float footstep_ticks = 10;
 
 bool pressed(KeyCode code)
 {
@@ -71,7 +75,7 @@ void clock_step()
     if (clock_ticks > 0) {
         clock_ticks -= 1;
     } else {
-        clock_ticks = 40;
+        clock_ticks = second_ticks;
         clock_seconds -= 1;
     }
     if (clock_seconds < 0) {
@@ -93,7 +97,7 @@ void footsteps()
         footstep_timer -= 1;
     } else {
         sound_play(sound_footsteps, 0, static_cast<float>(static_cast<double>(sound_volume) * 0.4));
-        footstep_timer = 10;
+        footstep_timer = footstep_ticks;
     }
 }
 

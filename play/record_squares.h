@@ -11,7 +11,8 @@
 // neighbouring squares.
 inline long long square_of(long long pixel)
 {
-    return pixel >= 0 ? pixel / 20 : -((-pixel + 19) / 20);
+    constexpr long long side = tile_pixels;
+    return pixel >= 0 ? pixel / side : -((-pixel + side - 1) / side);
 }
 
 inline long long square_of(float v)

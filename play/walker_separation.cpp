@@ -10,7 +10,7 @@ namespace {
 
 bool overlap(const Walker& a, const Walker& b)
 {
-    return box_collision(to_int(a.x), to_int(a.y), 20, 20, to_int(b.x), to_int(b.y), 20, 20) != 0;
+    return boxes_meet(a.x, a.y, body_size, body_size, b.x, b.y, body_size, body_size) != 0;
 }
 
 // The lowest index above `after` of a resting walker that overlaps walker i
@@ -64,7 +64,7 @@ void separate_walkers()
         while (j >= 0) {
             Walker& a = walkers[i];
             Walker& b = walkers[j];
-            a.x = a.x < b.x ? b.x - 20 : b.x + 20;
+            a.x = a.x < b.x ? b.x - body_size : b.x + body_size;
             turn_around(a);
             turn_around(b);
             j = next_overlap(resting, i, j);

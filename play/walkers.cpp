@@ -16,20 +16,18 @@ const float spring_fall_vy = -5.5f;
 const float struck_vy = -5;
 const float popup_frames = 50;
 
-// The left or top edge of the cell a coordinate lies in.
-float cell_edge(float v)
-{
-    return tile_size * static_cast<float>(to_int(v / tile_size));
-}
-
-int boxes_meet(float x1, float y1, float w1, float h1, float x2, float y2, float w2, float h2)
-{
-    return box_collision(
-        to_int(x1), to_int(y1), to_int(w1), to_int(h1), to_int(x2), to_int(y2), to_int(w2), to_int(h2));
-}
+// The walker's feet: the pixel row just under its box, from 8 to 19 pixels
+// right of its left edge.
+const float feet_left = 8;
+const float feet_width = body_size - feet_left;
+const float feet_height = 1;
+// An enemy meets the walker's box less its bottom row.
+const float struck_height = body_size - 1;
+// The spring probe lies one pixel in from the walker's back edge.
+const float spring_inset = 1;
 
 // Carriers, enemies, coins and hammers stand still through the walker step:
-// they are placed once at its start. A coin or hammer picked up is marked
+// each step places them once, at its start. A coin or hammer picked up is marked
 // and leaves its array when the step ends, keeping the order of the rest.
 struct StillRecords {
     std::vector<Placed> carriers;
@@ -39,7 +37,6 @@ struct StillRecords {
     std::vector<char> coin_taken;
     std::vector<char> hammer_taken;
 };
-StillRecords still;
 
 void add_popup(const Walker& w, const char* text)
 {
@@ -55,7 +52,7 @@ void add_popup(const Walker& w, const char* text)
 bool saved_at_door(int i)
 {
     Walker& w = walkers[i];
-    if (door_here(w.x + 19, w.y) == 0) {
+    if (door_here(w.x + body_last_pixel, w.y) == 0) {
         return false;
     }
     score += 1000;
@@ -64,30 +61,31 @@ bool saved_at_door(int i)
     return true;
 }
 
-// The three command boxes beside and on the walker. Each asks for the
-// walker's own latch, so a held press commands it once.
+// The three command boxes beside and on the walker, each a body wide. Each
+// asks for the walker's own latch, so a held press commands it once.
 void take_commands(Walker& w)
 {
     float mx = mouse_x + camera_x;
     float my = mouse_y + camera_y;
     if (mouse_button1 != 0) {
-        bool in_row = w.y < my && my < w.y + 20;
+        bool in_row = w.y < my && my < w.y + body_size;
         // A carrier or a belt drives the walker: only the stop box reaches it.
         bool free_to_go = w.carry_dir == 0 && w.on_belt == 0;
         float volume = static_cast<float>(static_cast<double>(sound_volume) * 0.9);
-        if (w.command_latch == 0 && in_row && free_to_go && w.x + 20 < mx && mx < w.x + 40) {
+        if (w.command_latch == 0 && in_row && free_to_go && w.x + body_size < mx
+            && mx < w.x + 2 * body_size) {
             w.dir = 1;
             w.facing = 1;
             sound_play(sound_command, 0, volume);
             w.command_latch = 1;
         }
-        if (w.command_latch == 0 && in_row && free_to_go && w.x - 20 < mx && mx < w.x) {
+        if (w.command_latch == 0 && in_row && free_to_go && w.x - body_size < mx && mx < w.x) {
             w.dir = -1;
             w.facing = -1;
             sound_play(sound_command, 0, volume);
             w.command_latch = 1;
         }
-        if (w.command_latch == 0 && in_row && w.x < mx && mx < w.x + 20) {
+        if (w.command_latch == 0 && in_row && w.x < mx && mx < w.x + body_size) {
             w.dir = 0;
             walking_sound_flag = 0;
             w.command_latch = 1;
@@ -102,20 +100,20 @@ void take_commands(Walker& w)
 bool fell_out(int i)
 {
     Walker& w = walkers[i];
-    float right_bound = level_width * tile_size - 21;
-    if (w.x < 1) {
-        w.x = 1;
+    const float right_bound = far_bound(level_width);
+    if (w.x < near_bound) {
+        w.x = near_bound;
         turn_around(w);
     }
     if (w.x > right_bound) {
         w.x = right_bound;
         turn_around(w);
     }
-    if (w.y < 1) {
-        w.y = 1;
+    if (w.y < near_bound) {
+        w.y = near_bound;
         w.vy = 0;
     }
-    if (w.y > level_height * tile_size - 21) {
+    if (w.y > far_bound(level_height)) {
         walkers_alive -= 1;
         return true;
     }
@@ -123,14 +121,17 @@ bool fell_out(int i)
 }
 
 // The first carrier under the walker's feet carries it.
-void find_carrier(Walker& w)
+void find_carrier(Walker& w, const StillRecords& still)
 {
     if (carriers.count() == 0) {
         return;
     }
-    for (int c : records_near(still.carriers, w.x + 8, w.y + 20, 12, 1)) {
+    const float feet_x = w.x + feet_left;
+    const float feet_y = w.y + body_size;
+    for (int c : records_near(still.carriers, feet_x, feet_y, feet_width, feet_height)) {
         Carrier& carrier = carriers[c];
-        if (boxes_meet(w.x + 8, w.y + 20, 12, 1, carrier.x, carrier.y, 20, 20) != 0) {
+        if (boxes_meet(feet_x, feet_y, feet_width, feet_height, carrier.x, carrier.y, body_size, body_size)
+            != 0) {
             w.carry_dir = carrier.dir;
             if (carrier.dir == 1 || carrier.dir == -1) {
                 w.facing = carrier.dir;
@@ -150,7 +151,7 @@ void find_carrier(Walker& w)
 void walk(Walker& w)
 {
     bool right = w.dir == 1;
-    float ahead = right ? 0.0f : 19.0f;
+    float ahead = right ? 0.0f : body_last_pixel;
     auto wall = [&]() { return solid_beside(w.x + ahead, w.y, w.dir) != 0; };
     auto spikes = [&]() { return spikes_beside(w.x + ahead, w.y, w.dir) != 0; };
     // The left snap rounds x + 2: a left walker meets its wall at 20k + 0.5.
@@ -161,7 +162,8 @@ void walk(Walker& w)
         if (w.bounced == 0) {
             snap();
         }
-        if (solid_beside(w.x + ahead, w.y - 19, w.dir) == 0) {
+        // As far up as the box reaches down: the cell above the walker's.
+        if (solid_beside(w.x + ahead, w.y - body_last_pixel, w.dir) == 0) {
             if (w.bounced == 0 && w.in_air == 0) {
                 w.jumping = 1;
                 w.vy = w.jump_speed;
@@ -174,7 +176,7 @@ void walk(Walker& w)
         snap();
         turn_around(w);
     }
-    if (spring_here(w.x + (right ? 1.0f : 18.0f), w.y) != 0) {
+    if (spring_here(w.x + (right ? spring_inset : body_last_pixel - spring_inset), w.y) != 0) {
         w.vx = 0;
         w.vy = spring_walk_vy;
         w.bounced = 1;
@@ -203,7 +205,7 @@ void walk_or_ride(Walker& w)
 // Falling without a floor or carrier, landing on one.
 void fall_or_land(Walker& w)
 {
-    if (solid_below(w.x + 10, w.y) == 0 && w.on_carrier != 1) {
+    if (solid_below(w.x + body_middle, w.y) == 0 && w.on_carrier != 1) {
         w.vy += gravity;
         w.in_air = 1;
         walking_sound_flag = 0;
@@ -233,7 +235,7 @@ void fall_or_land(Walker& w)
 // before it left.
 void cell_beneath(Walker& w)
 {
-    float mid = w.x + 10;
+    float mid = w.x + body_middle;
     if (spring_below(mid, w.y) != 0 && w.vy > 0) {
         w.vy = spring_fall_vy;
     }
@@ -257,11 +259,11 @@ void cell_beneath(Walker& w)
 
 // An enemy kills a walker without a hammer; one with a hammer strikes
 // it instead.
-void meet_enemies(Walker& w)
+void meet_enemies(Walker& w, const StillRecords& still)
 {
-    for (int e : records_near(still.enemies, w.x, w.y, 20, 19)) {
+    for (int e : records_near(still.enemies, w.x, w.y, body_size, struck_height)) {
         Enemy& enemy = enemies[e];
-        if (boxes_meet(w.x, w.y, 20, 19, enemy.x, enemy.y, 20, 20) == 0) {
+        if (boxes_meet(w.x, w.y, body_size, struck_height, enemy.x, enemy.y, body_size, body_size) == 0) {
             continue;
         }
         if (w.has_hammer == 0) {
@@ -297,13 +299,13 @@ bool died(int i)
 
 bool touches(const Walker& w, float x, float y)
 {
-    return boxes_meet(w.x, w.y, 20, 20, x, y, 20, 20) != 0;
+    return boxes_meet(w.x, w.y, body_size, body_size, x, y, body_size, body_size) != 0;
 }
 
 // Coins and hammers under the walker's box.
-void pick_up(Walker& w)
+void pick_up(Walker& w, StillRecords& still)
 {
-    for (int c : records_near(still.coins, w.x, w.y, 20, 20)) {
+    for (int c : records_near(still.coins, w.x, w.y, body_size, body_size)) {
         if (still.coin_taken[static_cast<size_t>(c)] != 0 || !touches(w, coins[c].x, coins[c].y)) {
             continue;
         }
@@ -312,7 +314,7 @@ void pick_up(Walker& w)
         add_popup(w, "100");
         still.coin_taken[static_cast<size_t>(c)] = 1;
     }
-    for (int h : records_near(still.hammers, w.x, w.y, 20, 20)) {
+    for (int h : records_near(still.hammers, w.x, w.y, body_size, body_size)) {
         if (still.hammer_taken[static_cast<size_t>(h)] != 0 || !touches(w, hammers[h].x, hammers[h].y)) {
             continue;
         }
@@ -329,38 +331,31 @@ void move_by_speed(Walker& w)
 
 // One walker's turn after the door test, in the order the rules take it;
 // false when it leaves the array.
-bool update_walker(int i)
+bool update_walker(int i, StillRecords& still)
 {
     take_commands(walkers[i]);
     if (fell_out(i)) {
         return false;
     }
     Walker& w = walkers[i];
-    find_carrier(w);
+    find_carrier(w, still);
     walk_or_ride(w);
     fall_or_land(w);
     cell_beneath(w);
-    meet_enemies(w);
+    meet_enemies(w, still);
     if (died(i)) {
         return false;
     }
-    pick_up(w);
+    pick_up(w, still);
     move_by_speed(w);
     return true;
 }
 
 } // namespace
 
-// Subtracting from zero keeps a standing walker's 0 a plain 0 rather than -0,
-// so the state dump never shows a signed zero.
-void turn_around(Walker& w)
-{
-    w.dir = 0.0f - w.dir;
-    w.facing = 0.0f - w.facing;
-}
-
 void update_walkers()
 {
+    StillRecords still;
     still.carriers = place_records(carriers);
     still.enemies = place_records(enemies);
     still.coins = place_records(coins);
@@ -371,7 +366,7 @@ void update_walkers()
     // No step of a walker reads another walker or its place in the array, so
     // the walkers that leave can be taken out all together, the frame
     // looking as if each had been deleted as it left.
-    walkers.remove_where([](int i) { return saved_at_door(i) || !update_walker(i); });
+    walkers.remove_where([&still](int i) { return saved_at_door(i) || !update_walker(i, still); });
     coins.remove_marked(still.coin_taken);
     hammers.remove_marked(still.hammer_taken);
 }

@@ -10,6 +10,12 @@ constexpr Box make_tab { 64, 176, 64, 32 };
 constexpr Box play_tab { 192, 176, 64, 32 };
 constexpr Box setup_ok_button { 288, 208, 32, 32 };
 
+// Whether setup_tab shows that page.
+bool on_page(SetupTab tab)
+{
+    return setup_tab == static_cast<float>(tab);
+}
+
 // The value boxes' columns: the MAKE page has the level slot, the width and
 // the height from left to right, the PLAY page its slot in the middle.
 constexpr int left_column = 32;
@@ -85,17 +91,17 @@ void draw_play_page()
 void draw_setup()
 {
     draw_tile_background();
-    rect_fill(8, 8, 304, 190, 255);
-    if (setup_tab == 0) {
+    rect_fill(8, 8, 304, 190, colour_red);
+    if (on_page(tab_make)) {
         draw_make_page();
-    } else if (setup_tab == 1) {
+    } else if (on_page(tab_play)) {
         draw_play_page();
     }
     draw_button(sprite_ok_button, setup_ok_button);
     draw_button(sprite_back_button, back_button);
-    rect_fill(make_tab.x, make_tab.y, make_tab.w, make_tab.h, 0);
+    rect_fill(make_tab.x, make_tab.y, make_tab.w, make_tab.h, colour_black);
     text_print("MAKE", static_cast<float>(make_tab.x + 16), static_cast<float>(make_tab.y + 8));
-    rect_fill(play_tab.x, play_tab.y, play_tab.w, play_tab.h, 0);
+    rect_fill(play_tab.x, play_tab.y, play_tab.w, play_tab.h, colour_black);
     text_print("PLAY", static_cast<float>(play_tab.x + 12), static_cast<float>(play_tab.y + 8));
 }
 
@@ -126,24 +132,24 @@ void custom_setup_screen()
     draw_setup();
 
     if (box_fires(make_tab)) {
-        setup_tab = 0;
+        setup_tab = tab_make;
     }
     if (box_fires(play_tab)) {
-        setup_tab = 1;
+        setup_tab = tab_play;
     }
-    if (setup_tab == 0) {
-        stepper(left_column, custom_slot, 1, 6);
+    if (on_page(tab_make)) {
+        stepper(left_column, custom_slot, first_made_slot, last_custom_slot);
         stepper(middle_column, editor_width, screen_columns, size_limit);
         stepper(right_column, editor_height, screen_rows, size_limit);
-    } else if (setup_tab == 1) {
-        stepper(middle_column, custom_slot, 0, 6);
+    } else if (on_page(tab_play)) {
+        stepper(middle_column, custom_slot, first_custom_slot, last_custom_slot);
     }
     if (box_fires(setup_ok_button)) {
-        if (setup_tab == 0) {
+        if (on_page(tab_make)) {
             array_dim(editor_grid, to_int(editor_width), to_int(editor_height));
             fit_editor_camera();
             game_mode = mode_editor;
-        } else if (setup_tab == 1) {
+        } else if (on_page(tab_play)) {
             game_mode = mode_level_load;
         }
     }
@@ -151,5 +157,5 @@ void custom_setup_screen()
         game_mode = mode_menu_entry;
     }
     release_click_latch();
-    selected_tool = 0;
+    selected_tool = tool_eraser;
 }

@@ -1,5 +1,4 @@
 // The grid editor that paints and saves custom levels.
-#include "core/belt_pieces.h"
 #include "core/cell_kinds.h"
 #include "core/game.h"
 #include "core/state.h"
@@ -10,11 +9,6 @@
 namespace {
 
 constexpr float preview_frames = 30;
-// Tools as the grid holds them, for comparing cells.
-constexpr float empty_cell = tool_eraser;
-constexpr float ground_cell = tool_ground;
-constexpr float belt_cell = tool_belt;
-constexpr float unselectable_tool = tool_unselectable;
 
 int tool_slot(int tool)
 {
@@ -32,56 +26,26 @@ int grid_rows()
     return editor_grid.size(1);
 }
 
-// What drawing the cells of one column needs. The grid may be as large as
-// the setup screen allows and is drawn whole every frame, so the image slots
-// are read once per frame and the cells through their column: a column's
-// rows lie side by side, and its neighbours are there only inside the grid.
-struct ColumnView {
-    int slots[tool_count];
-    const float* left = nullptr;
-    const float* here = nullptr;
-    const float* right = nullptr;
-};
-
-void draw_belt(const ColumnView& view, int r, int x, int y)
+// The editor's pictures come from the tool-to-image table, but for a belt's
+// ends, which it draws by their slots.
+int picture_slot(CellPicture picture, int tool, const int* slots)
 {
-    const bool belt_left = view.left != nullptr && view.left[r] == belt_cell;
-    const bool belt_right = view.right != nullptr && view.right[r] == belt_cell;
-    // The ends by their slots: the tool table names only the middle.
-    draw_belt_pieces(
-        belt_left, belt_right, view.slots[tool_belt], sprite_belt_right_end, sprite_belt_left_end, x, y);
+    switch (picture) {
+    case CellPicture::own:
+    case CellPicture::run_middle:
+        break;
+    case CellPicture::covered:
+        return slots[tool_unselectable];
+    case CellPicture::run_right_end:
+        return sprite_belt_right_end;
+    case CellPicture::run_left_end:
+        return sprite_belt_left_end;
+    }
+    return slots[tool];
 }
 
-void draw_cell(const ColumnView& view, int r, int tool, int x, int y)
-{
-    const int* slots = view.slots;
-    if (tool < 0 || tool >= tool_count) {
-        return;
-    }
-    switch (tool) {
-    case tool_ground:
-        if (r > 0 && view.here[r - 1] == ground_cell) {
-            sprite_draw(slots[tool_unselectable], x, y);
-        } else {
-            sprite_draw(slots[tool_ground], x, y);
-        }
-        break;
-    case tool_belt:
-        draw_belt(view, r, x, y);
-        break;
-    default: {
-        const CellKind& kind = kind_of_tool(tool);
-        if (kind.strip) {
-            sprite_draw_frame(slots[tool], 0, x + kind.offset_x, y + kind.offset_y);
-        } else {
-            sprite_draw(slots[tool], x + kind.offset_x, y + kind.offset_y);
-        }
-        break;
-    }
-    }
-}
-
-// Every cell, on screen or not: the platform clips.
+// Every cell, on screen or not: the platform clips. The image slots are read
+// once a frame.
 void draw_cells()
 {
     const int columns = grid_columns();
@@ -89,26 +53,28 @@ void draw_cells()
     if (columns == 0 || rows == 0) {
         return;
     }
-    ColumnView view;
+    int slots[tool_count];
     for (int tool = 0; tool < tool_count; tool++) {
-        view.slots[tool] = tool_slot(tool);
+        slots[tool] = tool_slot(tool);
     }
     std::vector<int> row_y(static_cast<size_t>(rows));
     for (int r = 0; r < rows; r++) {
         row_y[static_cast<size_t>(r)] = to_int(tile_size * static_cast<float>(r) - editor_camera_y);
     }
     for (int c = 0; c < columns; c++) {
-        view.left = c > 0 ? &editor_grid.at(c - 1, 0) : nullptr;
-        view.here = &editor_grid.at(c, 0);
-        view.right = c < columns - 1 ? &editor_grid.at(c + 1, 0) : nullptr;
+        const GridColumns cells(editor_grid, c, columns, rows);
         const int x = to_int(tile_size * static_cast<float>(c) - editor_camera_x);
         for (int r = 0; r < rows; r++) {
-            const int y = row_y[static_cast<size_t>(r)];
-            if (view.here[r] == empty_cell) {
-                sprite_draw(view.slots[tool_eraser], x, y);
-            } else {
-                draw_cell(view, r, to_int(view.here[r]), x, y);
+            const int tool = to_int(cells.here[r]);
+            if (tool < 0 || tool >= tool_count) {
+                continue;
             }
+            const CellKind& kind = kind_of_tool(tool);
+            const int y = row_y[static_cast<size_t>(r)];
+            cell_pictures(kind, cells, r, kind.tool, [&](CellPicture picture) {
+                draw_cell_picture(
+                    picture_slot(picture, tool, slots), kind, x + kind.offset.x, y + kind.offset.y);
+            });
         }
     }
 }
@@ -122,11 +88,11 @@ void draw_grid_lines()
     const float bottom = tile_size * editor_height - ey;
     for (int c = 0; c < to_int(editor_width); c++) {
         const int x = to_int(tile_size * static_cast<float>(c) - ex);
-        line_draw(x, to_int(-ey), x, to_int(bottom), 0);
+        line_draw(x, to_int(-ey), x, to_int(bottom), colour_black);
     }
     for (int r = 0; r < to_int(editor_height); r++) {
         const int y = to_int(tile_size * static_cast<float>(r) - ey);
-        line_draw(to_int(-ex), y, to_int(right), y, 0);
+        line_draw(to_int(-ex), y, to_int(right), y, colour_black);
     }
 }
 
@@ -146,7 +112,7 @@ void read_tool_keys()
             selected_tool += 1;
         }
         // That tool has no character in a level file: step over it.
-        if (selected_tool == unselectable_tool) {
+        if (holds(selected_tool, tool_unselectable)) {
             selected_tool = tool_unselectable + 1;
         }
         start_preview();
@@ -155,34 +121,27 @@ void read_tool_keys()
         if (selected_tool > 0) {
             selected_tool -= 1;
         }
-        if (selected_tool == unselectable_tool) {
+        if (holds(selected_tool, tool_unselectable)) {
             selected_tool = tool_unselectable - 1;
         }
         start_preview();
     }
 }
 
+// A black box of two cells by two in the screen's corner, and the tool's
+// picture on it where the table places it.
 void draw_tool_preview()
 {
-    rect_fill(0, 0, 40, 40, 0);
+    rect_fill(0, 0, 2 * tile_pixels, 2 * tile_pixels, colour_black);
     const int tool = to_int(selected_tool);
     if (tool < 0 || tool >= tool_count) {
         return;
     }
-    switch (tool) {
-    case tool_door:
-        sprite_draw(tool_slot(tool), 0, 0);
-        break;
-    case tool_coin:
-        sprite_draw_frame(tool_slot(tool), 1, 10, 10);
-        break;
-    case tool_carrier:
-    case tool_enemy:
-        sprite_draw_frame(tool_slot(tool), 0, 7, 10);
-        break;
-    default:
-        sprite_draw(tool_slot(tool), 10, 10);
-        break;
+    const CellKind& kind = kind_of_tool(tool);
+    if (kind.strip) {
+        sprite_draw_frame(tool_slot(tool), kind.preview_frame, kind.preview.x, kind.preview.y);
+    } else {
+        sprite_draw(tool_slot(tool), kind.preview.x, kind.preview.y);
     }
 }
 

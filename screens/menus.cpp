@@ -1,5 +1,6 @@
 // Main menu, level select and the end-of-level score screen.
 #include "core/game.h"
+#include "core/level_file.h"
 #include "core/state.h"
 #include "screens/screen_common.h"
 
@@ -12,11 +13,14 @@ constexpr Box editor_button { 128, 160, 64, 64 };
 constexpr Box quit_button { 224, 160, 64, 64 };
 constexpr Box score_ok_button { 144, 176, 32, 32 };
 
-// Levels 1 to 3 on the upper row, 4 to 6 below them.
+// Half the built-in levels on the upper row, the rest below them.
+constexpr int levels_in_a_row = builtin_level_count / 2;
+
 Box level_button(int level)
 {
-    const int column = level <= 3 ? level : level - 3;
-    return Box { 60 * column + 20, level <= 3 ? 100 : 150, 40, 40 };
+    const bool upper = level <= levels_in_a_row;
+    const int column = upper ? level : level - levels_in_a_row;
+    return Box { 60 * column + 20, upper ? 100 : 150, 40, 40 };
 }
 
 } // namespace
@@ -50,8 +54,8 @@ void level_select_screen()
 
     // Each button is tested right after it is drawn, so the order is levels
     // 1, 4, 2, 5, 3, 6; the latch set by a hit keeps the later ones quiet.
-    for (int column = 1; column <= 3; ++column) {
-        for (const int level : { column, column + 3 }) {
+    for (int column = 1; column <= levels_in_a_row; ++column) {
+        for (const int level : { column, column + levels_in_a_row }) {
             const Box button = level_button(level);
             draw_button(sprite_level_button, button);
             if (press_inside(button) && click_latch == 0) {
@@ -62,7 +66,7 @@ void level_select_screen()
         }
     }
 
-    for (int level = 1; level <= 6; ++level) {
+    for (int level = 1; level <= builtin_level_count; ++level) {
         const std::string label
             = number_to_text(world_number) + "-" + number_to_text(static_cast<float>(level));
         const Box button = level_button(level);
@@ -83,8 +87,8 @@ void score_screen()
     const float text_x = 160 + half_text_width_offset(text);
 
     draw_tile_background();
-    rect_fill(64, 64, 192, 112, 65535);
-    rect_fill(66, 66, 188, 108, 255);
+    rect_fill(64, 64, 192, 112, colour_yellow);
+    rect_fill(66, 66, 188, 108, colour_red);
     text_print(text, text_x, 116);
 
     draw_button(sprite_ok_button, score_ok_button);

@@ -38,7 +38,7 @@ long long element_count(const std::vector<int>& sizes)
     for (const int size : sizes) {
         count *= size;
         if (count > element_limit) {
-            fatal_error(7);
+            fatal_error(fatal_no_memory);
         }
     }
     return count;
@@ -49,7 +49,7 @@ std::vector<float> zeroed_cells(long long count)
     try {
         return std::vector<float>(static_cast<size_t>(count), 0.0f);
     } catch (const std::bad_alloc&) {
-        fatal_error(7);
+        fatal_error(fatal_no_memory);
     }
 }
 
@@ -97,7 +97,7 @@ void copy_overlap(const NumArray& from, std::vector<float>& cells, const std::ve
 float& NumArray::at(int i)
 {
     if (sizes.size() != 1 || i < 0 || i >= sizes[0]) {
-        fatal_error(9);
+        fatal_error(fatal_index_outside);
     }
     return cells[static_cast<size_t>(i)];
 }
@@ -105,7 +105,7 @@ float& NumArray::at(int i)
 float& NumArray::at(int i, int j)
 {
     if (sizes.size() != 2 || i < 0 || i >= sizes[0] || j < 0 || j >= sizes[1]) {
-        fatal_error(9);
+        fatal_error(fatal_index_outside);
     }
     return cells[static_cast<size_t>(i) * static_cast<size_t>(sizes[1]) + static_cast<size_t>(j)];
 }

@@ -2,9 +2,9 @@
 //
 // Fatal ends (runtime_error_set, then program_end) are kept for the game's
 // own misuse of a channel:
-//   9  a channel outside 0 to 7;
-//   5  reading a channel not open for reading, reading past the end of a file,
-//      writing a channel not open for writing, or writing an empty text.
+//   fatal_index_outside  a channel outside 0 to 7;
+//   fatal_file_misuse    reading a channel not open for reading, reading past the end
+//                        of a file, writing a channel not open for writing, or writing an empty text.
 // A write goes to a temporary file beside its target and replaces the target
 // only at file_close, after the data is on storage, so a level is never left
 // half written. When the system refuses a step of that (a full disk, a rename
@@ -32,7 +32,7 @@ namespace {
 constexpr int channel_count = 8;
 constexpr size_t line_piece = 1024;
 
-enum ChannelMode { closed = -1, writing = 0, reading = 1 };
+enum ChannelMode { closed = -1, writing = file_for_writing, reading = file_for_reading };
 
 struct Channel {
     ChannelMode mode = closed;
@@ -47,7 +47,7 @@ Channel channels[channel_count];
 Channel& channel_at(int channel)
 {
     if (channel < 0 || channel >= channel_count) {
-        fatal_error(9);
+        fatal_error(fatal_index_outside);
     }
     return channels[channel];
 }
@@ -358,7 +358,7 @@ std::string file_read_line(int channel)
     backend_trace("file_read_line " + std::to_string(channel));
     Channel& ch = channel_at(channel);
     if (ch.mode != reading || at_end(ch)) {
-        fatal_error(5);
+        fatal_error(fatal_file_misuse);
     }
     // A call takes at most line_piece bytes, its line feed included.
     std::string line;
@@ -391,7 +391,7 @@ void file_write_string(int channel, const std::string& text)
     backend_trace("file_write_string " + std::to_string(channel) + " " + trace_word(text));
     Channel& ch = channel_at(channel);
     if (ch.mode != writing || text.empty()) {
-        fatal_error(5);
+        fatal_error(fatal_file_misuse);
     }
     if (ch.file != nullptr && std::fwrite(text.data(), 1, text.size(), ch.file) != text.size()) {
         give_up(ch, errno);

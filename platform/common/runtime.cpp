@@ -6,6 +6,7 @@
 namespace {
 
 RuntimeSettings settings;
+std::string command_line_text;
 int error_code = 0;
 bool started = false;
 // The platform's own quit on the two volume buttons held together; the game
@@ -37,12 +38,13 @@ void runtime_settings_set(const RuntimeSettings& new_settings)
     settings = new_settings;
 }
 
-void runtime_start(const std::string& /*command_line*/, const std::string& title)
+void runtime_start(const std::string& command_line, const std::string& title)
 {
     if (started) {
         return;
     }
     started = true;
+    command_line_text = command_line;
     backend_start(settings, title);
     // After the backend, whose library may take some of the signals itself.
     temporary_files_guard_signals();
@@ -76,7 +78,7 @@ void runtime_error_set(int code)
     error_code = code;
 }
 
-void fatal_error(int code)
+void fatal_error(FatalCode code)
 {
     runtime_error_set(code);
     program_end();

@@ -431,6 +431,46 @@ TEST_F(Editor, DoorCoinAndPreviewPositions)
     EXPECT_EQ(pixel(5, 5), 0);
 }
 
+TEST_F(Editor, EachToolsPreviewStandsWhereItsPictureBelongs)
+{
+    struct PreviewCase {
+        int tool;
+        int slot;
+        bool strip; // frame 0 green, frame 1 red; a single image is white
+        int x, y; // the picture's top-left corner on the screen
+        Rgb seen;
+    };
+    const PreviewCase cases[] = {
+        { 0, 58, false, 10, 10, white },
+        { 1, 2, false, 10, 10, white },
+        { 3, 11, false, 10, 10, white },
+        { 9, 30, true, 10, 10, red }, // the coin a step on
+        { 10, 60, false, 0, 0, white },
+        { 11, 21, true, 7, 10, green },
+        { 12, 23, true, 7, 10, green },
+        { 13, 31, false, 10, 10, white },
+        { 15, 44, false, 10, 10, white },
+    };
+    for (const PreviewCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tool " << c.tool);
+        if (c.strip) {
+            load_test_sprite(
+                c.slot, 4, 2, [](int x, int) { return x < 2 ? green : red; }, 2, 2);
+        } else {
+            load_test_sprite(c.slot, 2, 2, [](int, int) { return white; });
+        }
+        selected_tool = static_cast<float>(c.tool);
+        tool_preview_flag = 1;
+        tool_preview_timer = 10;
+        frame_on_red();
+        EXPECT_EQ(pixel(c.x, c.y), rgb565(c.seen));
+        EXPECT_EQ(pixel(c.x + 2, c.y + 2), 0) << "the black box beyond the picture";
+        if (c.x > 0) {
+            EXPECT_EQ(pixel(c.x - 1, c.y), 0);
+        }
+    }
+}
+
 TEST_F(Editor, GridLinesAlongEachCellsLeftAndTopEdge)
 {
     load_test_sprite(58, 20, 20, [](int, int) { return white; });

@@ -101,7 +101,6 @@ Played play(Removal removal, const std::string& level, unsigned seed, int passes
     }
     headless_keep_trace(false);
     quit_combo_enable(1);
-    record_removal = Removal::at_once;
     return played;
 }
 
@@ -154,7 +153,6 @@ TEST(RecordRemoval, MarksTakeOutTheRecordsTheyStandForBothWays)
         popups.remove_all();
         EXPECT_EQ(popups.count(), 0);
     }
-    record_removal = Removal::at_once;
 }
 
 double seconds_since(std::clock_t start)

@@ -29,6 +29,7 @@ TEST(StartState, ResetGameStatePutsEveryGlobalBackToItsStartValue)
     enemies.append(Enemy {});
     hammers.append(Hammer {});
     score_popups.append(ScorePopup {});
+    record_removal = Removal::one_by_one;
     ASSERT_NE(state_json(0, "", 0), start);
 
     reset_game_state();
@@ -38,6 +39,8 @@ TEST(StartState, ResetGameStatePutsEveryGlobalBackToItsStartValue)
     EXPECT_EQ(level_number, 1);
     EXPECT_TRUE(tile_grid.sizes.empty());
     EXPECT_EQ(walkers.count(), 0);
+    // Not in the dump, and a test that set it and failed must not leave it.
+    EXPECT_EQ(record_removal, Removal::at_once);
 }
 
 TEST(StartState, HeadlessResetForgetsInputTraceMusicVolumeFilesAndTheFatalCode)

@@ -116,15 +116,25 @@ TEST_F(WalkersTest, SnappedFlushAtATwoCellWallAndTurned)
 
 TEST_F(WalkersTest, LeftSnapRoundsFromTwoPixelsRightOfTheEdge)
 {
-    // A left walker overlapping a one-cell step in column 1 snaps by x + 2,
-    // not by its right edge, and the cell behind it at column 0 is free.
-    cell(1, 4, cell_ground);
-    Walker& w = add_walker(30, floor_y, -1);
-    w.vx = -0.5f;
-    frames(1);
-    EXPECT_EQ(first().jumping, 1);
-    EXPECT_EQ(first().vy, -6.0f);
-    EXPECT_EQ(first().x, 19.5f);
+    // A left walker overlapping a one-cell step in column 1 snaps to the
+    // edge of the cell that x + 2 lies in, hops, and moves on half a pixel.
+    // From 30, x + 2 gives 20 where the right edge x + 19 would give 40; from
+    // 38.5, x + 2 gives 40 where x would give 20.
+    const struct {
+        float start_x;
+        float x_after;
+    } cases[] = { { 30, 19.5f }, { 38.5f, 39.5f } };
+    for (const auto& c : cases) {
+        SetUp();
+        SCOPED_TRACE(c.start_x);
+        cell(1, 4, cell_ground);
+        Walker& w = add_walker(c.start_x, floor_y, -1);
+        w.vx = -0.5f;
+        frames(1);
+        EXPECT_EQ(first().jumping, 1);
+        EXPECT_EQ(first().vy, -6.0f);
+        EXPECT_EQ(first().x, c.x_after);
+    }
 }
 
 TEST_F(WalkersTest, WalksOffALedgeAndDropsStraightDown)
