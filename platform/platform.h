@@ -27,7 +27,7 @@ void runtime_settings_set(const RuntimeSettings& settings);
 // Starts the platform once, before any other operation. Makes the program's
 // folder the working folder so every game file name is relative to it, and
 // gives font 0 the platform's own default font. The title names the program
-// in its first line of output and on the window. The platform stores the
+// in its start line of output and on the window. The platform stores the
 // command line and nothing reads it.
 void runtime_start(const std::string& command_line, const std::string& title);
 
