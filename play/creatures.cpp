@@ -14,9 +14,11 @@ const float risen_out_y = 5;
 // bound it passed.
 const float left_turn_x = near_bound + 1;
 
+// Both steps are exact for every width that holds a cell, so this is
+// level_width * 20 - 22 to the bit.
 float right_turn_x()
 {
-    return level_width * tile_size - (body_size + near_bound + 1);
+    return far_bound(level_width) - 1;
 }
 
 void turn_carrier(Carrier& carrier, float x, float next_dir)

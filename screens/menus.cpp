@@ -15,6 +15,7 @@ constexpr Box score_ok_button { 144, 176, 32, 32 };
 
 // Half the built-in levels on the upper row, the rest below them.
 constexpr int levels_in_a_row = builtin_level_count / 2;
+static_assert(levels_in_a_row * 2 == builtin_level_count, "the built-in levels fill both rows");
 
 Box level_button(int level)
 {

@@ -95,6 +95,12 @@ TEST_P(BuiltinLevelWon, TheStoredSolutionSavesEveryWalkerAndScoresByTheRules)
     const std::vector<std::string> opens = trace_lines(run.trace, "file_open");
     ASSERT_EQ(opens.size(), 1u) << run.trace;
     EXPECT_NE(opens[0].find(name + " 1"), std::string::npos) << opens[0];
+    // A built-in level, the last one too, loads its background and starts
+    // its music in the pass it is read.
+    const std::string pass = opens[0].substr(0, opens[0].find(' ') + 1);
+    EXPECT_EQ(trace_lines(run.trace, "background_load").back(), pass + "background_load sprites/sfondo1.bmp");
+    EXPECT_EQ(trace_lines(run.trace, "music_play"),
+        std::vector<std::string> { pass + "music_play music/music_mondo1.mp3 1" });
 }
 
 INSTANTIATE_TEST_SUITE_P(
