@@ -11,7 +11,9 @@
 // a sticky folder forbids), the temporary file goes, the target stays as it
 // was, one line names the file and the reason, and the game plays on: the
 // player may free space and save again. Only a plain file is ever replaced,
-// and a link is followed only where the kernel would follow it.
+// a link is followed only where the kernel would follow a protected one
+// (path_walk.cpp), and every step after the walk works in the folder it
+// reached, through its descriptor, so nothing reads the path again.
 #include "platform/common/internal.h"
 
 #include <dirent.h>
@@ -22,7 +24,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -38,8 +39,10 @@ struct Channel {
     ChannelMode mode = closed;
     FILE* file = nullptr; // null while writing: the system refused a step
     std::string name; // writing: as the game gave it, for the message
-    std::string target; // writing: the file replaced at close
-    std::string temporary; // writing: where the bytes go until then
+    OwnedFd folder; // writing: the folder of the target and the temporary file
+    std::string shown; // writing: that folder's path as walked, for the message
+    std::string target; // writing: the file's name in the folder, replaced at close
+    std::string temporary; // writing: the name the bytes go to until then
 };
 
 Channel channels[channel_count];
@@ -61,12 +64,11 @@ bool exists(const std::string& path)
 }
 
 // Flushes a folder's entry list, so that a rename in it survives a power cut.
-void sync_folder(const std::string& folder)
+void sync_folder(int folder)
 {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    const OwnedFd listing(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (listing.valid()) {
+        ::fsync(listing.get());
     }
 }
 
@@ -84,8 +86,8 @@ std::string folder_of(const std::string& path)
 std::string remove_temporary(Channel& ch)
 {
     std::string left;
-    if (!ch.temporary.empty() && !temporary_file_remove(ch.temporary)) {
-        left = " (left behind: " + ch.temporary + ")";
+    if (!ch.temporary.empty() && !temporary_file_remove(ch.folder.get(), ch.temporary)) {
+        left = " (left behind: " + path_joined(ch.shown, ch.temporary) + ")";
     }
     ch.temporary.clear();
     return left;
@@ -117,90 +119,27 @@ void give_up(Channel& ch, int reason)
     report_missing("file cannot be written", ch.name + ": " + why + remove_temporary(ch));
 }
 
-// Whether the kernel would follow this link where it protects links
-// (fs.protected_symlinks), a protection that never applies here because the
-// game reads links itself: in a sticky folder that anyone may write, a link
-// is followed only when it is this user's or the folder owner's, since anyone
-// could have planted it there to name a file of this user's.
-bool may_follow(const std::string& link, const struct stat& info)
+// Whether this user may put a new file in the place of the one `target`
+// names in `folder`, as writing it in place would allow: nothing there yet,
+// or a plain file this user may write, and in a sticky folder only the
+// file's owner, the folder's owner or root may rename over it. (A root
+// stripped of its rights is caught at the rename, which fails as any refused
+// step does.) `old` is then the file, opened without following a link, and
+// `info` its status; nothing else is there for a new file.
+bool may_replace(int folder, const std::string& target, OwnedFd& old, struct stat& info)
 {
-    struct stat folder { };
-    if (::stat(folder_of(link).c_str(), &folder) != 0) {
-        return false;
+    old = OwnedFd(::openat(folder, target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!old.valid()) {
+        return errno == ENOENT;
     }
-    const bool shared = (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
-    return !shared || info.st_uid == ::geteuid() || info.st_uid == folder.st_uid;
-}
-
-// The file a path finally names: a save through a symbolic link replaces what
-// the link points to and leaves the link. Empty for a loop of links and for a
-// link the kernel would not follow.
-std::string followed(std::string path)
-{
-    for (int hop = 0; hop < 40; ++hop) {
-        struct stat info { };
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-            return path;
-        }
-        if (!may_follow(path, info)) {
-            return {};
-        }
-        char link[PATH_MAX];
-        const ssize_t length = ::readlink(path.c_str(), link, sizeof link);
-        if (length <= 0 || static_cast<size_t>(length) == sizeof link) {
-            return {};
-        }
-        const std::string points_to(link, static_cast<size_t>(length));
-        path = points_to[0] == '/' ? points_to : folder_of(path) + "/" + points_to;
-    }
-    return {};
-}
-
-// The temporary file beside the target: the target's name and a suffix, the
-// name cut short where the whole would pass the folder's limit on a name's
-// length (a target named at length through a link).
-std::string temporary_pattern(const std::string& target)
-{
-    static constexpr char suffix[] = ".tmp-XXXXXX";
-    constexpr long suffix_length = sizeof suffix - 1;
-    const size_t slash = target.rfind('/');
-    const size_t last = slash == std::string::npos ? 0 : slash + 1;
-    long limit = ::pathconf(folder_of(target).c_str(), _PC_NAME_MAX);
-    if (limit <= 0) {
-        limit = NAME_MAX;
-    }
-    const size_t room = static_cast<size_t>(std::max(limit - suffix_length, 0L));
-    return target.substr(0, last) + target.substr(last, room) + suffix;
-}
-
-// Whether this user may replace the existing file, as writing it in place
-// would allow: it must be writable, and in a sticky folder only the file's
-// owner, the folder's owner or root may rename over it. (A root stripped of
-// its rights is caught at the rename, which fails as any refused step does.)
-bool may_replace(const std::string& target, const struct stat& file)
-{
-    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
-        return false;
-    }
-    struct stat folder { };
-    if (::stat(folder_of(target).c_str(), &folder) != 0) {
+    struct stat holder { };
+    if (::fstat(old.get(), &info) != 0 || !S_ISREG(info.st_mode)
+        || ::faccessat(folder, target.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0
+        || ::fstat(folder, &holder) != 0) {
         return false;
     }
     const uid_t user = ::geteuid();
-    return (folder.st_mode & S_ISVTX) == 0 || user == 0 || file.st_uid == user || folder.st_uid == user;
-}
-
-// A replaced file keeps its owner (when this user may give it away, as root
-// may) and its permission bits; the bits go last, as a change of owner clears
-// the set-id ones.
-void keep_owner_and_mode(int fd, const struct stat& old)
-{
-    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
-            // Anyone else's save makes the file theirs, as a new file would be.
-        }
-    }
-    ::fchmod(fd, old.st_mode & 07777);
+    return (holder.st_mode & S_ISVTX) == 0 || user == 0 || info.st_uid == user || holder.st_uid == user;
 }
 
 // The mode fopen gives a new file: 0666 less the umask, which can only be
@@ -235,36 +174,39 @@ int open_for_writing(Channel& ch, const std::string& name)
 {
     // An existing file matched without regard to case is the one replaced.
     const std::string found = resolve_path(name);
-    const std::string target = name.empty() ? "" : followed(found.empty() ? name : found);
+    std::string target;
+    std::string shown;
+    OwnedFd folder = name.empty() ? OwnedFd() : folder_of_file(found.empty() ? name : found, target, shown);
+    OwnedFd old;
     struct stat info { };
-    const bool present = !target.empty() && ::stat(target.c_str(), &info) == 0;
-    const bool replacing = present && S_ISREG(info.st_mode);
     // Only a plain file is replaced: a folder, a pipe, a device or a socket in
     // its place stays as it is, as does a file this user may not write.
-    if (target.empty() || (present && !replacing) || (replacing && !may_replace(target, info))) {
+    if (!folder.valid() || !may_replace(folder.get(), target, old, info)) {
         report_missing("file cannot be created", name);
         return 0;
     }
-    std::string temporary = temporary_pattern(target);
-    const int fd = temporary_file_create(temporary);
+    std::string temporary;
+    const int fd = temporary_file_create(folder.get(), target, temporary);
     if (fd < 0) {
         report_missing("file cannot be created", name);
         return 0;
     }
-    if (replacing) {
-        keep_owner_and_mode(fd, info);
+    if (old.valid()) {
+        keep_what_the_old_file_grants(old.get(), info, fd);
     } else {
         ::fchmod(fd, new_file_mode());
     }
     ch.file = ::fdopen(fd, "wb");
     if (ch.file == nullptr) {
         ::close(fd);
-        temporary_file_remove(temporary);
+        temporary_file_remove(folder.get(), temporary);
         report_missing("file cannot be created", name);
         return 0;
     }
     ch.mode = writing;
     ch.name = name;
+    ch.folder = std::move(folder);
+    ch.shown = shown;
     ch.target = target;
     ch.temporary = temporary;
     return 1;
@@ -293,11 +235,11 @@ int finish_write(Channel& ch)
     }
     const int closed = std::fclose(ch.file);
     ch.file = nullptr;
-    if (closed != 0 || !temporary_file_rename(ch.temporary, ch.target)) {
+    if (closed != 0 || !temporary_file_rename(ch.folder.get(), ch.temporary, ch.target)) {
         return errno;
     }
     ch.temporary.clear();
-    sync_folder(folder_of(ch.target));
+    sync_folder(ch.folder.get());
     return 0;
 }
 

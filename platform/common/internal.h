@@ -4,6 +4,8 @@
 
 #include "../platform.h"
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string>
 
@@ -51,17 +53,79 @@ void files_close_all();
 // A text made safe for one word of a trace line (see files.cpp).
 std::string trace_word(const std::string& text);
 
+// A descriptor, closed when it goes.
+class OwnedFd {
+public:
+    OwnedFd() = default;
+    explicit OwnedFd(int fd)
+        : fd_(fd)
+    {
+    }
+    ~OwnedFd() { reset(); }
+    OwnedFd(OwnedFd&& other) noexcept
+        : fd_(other.release())
+    {
+    }
+    OwnedFd& operator=(OwnedFd&& other) noexcept
+    {
+        if (this != &other) {
+            reset(other.release());
+        }
+        return *this;
+    }
+    OwnedFd(const OwnedFd&) = delete;
+    OwnedFd& operator=(const OwnedFd&) = delete;
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    int release()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    void reset(int fd = -1);
+
+private:
+    int fd_ = -1;
+};
+
+// The paths a save touches (path_walk.cpp).
+// Makes `folder` the working folder and remembers its path, which every save
+// walks again; false, with errno, when the folder cannot be entered.
+bool program_folder_enter(const std::string& folder);
+// The folder (an O_PATH descriptor) holding the file that `name` finally
+// names, every link on the way followed only where a link planted in a shared
+// sticky folder would not be; `last` is the file's name in it (no link), and
+// `shown` the folder's path as walked, for messages ("" for the game folder).
+// Invalid when a folder on the way is missing or a link is refused.
+OwnedFd folder_of_file(const std::string& name, std::string& last, std::string& shown);
+// `folder` and `part` with one slash between them; `part` alone for an empty folder.
+std::string path_joined(const std::string& folder, const std::string& part);
+
+// Gives the new file `fd` what the old one (`old_file`, an O_PATH descriptor,
+// whose status is `old`) grants: its owner where this user may give the file
+// away, its extended attributes, its access list among them, and its
+// permission bits; where an attribute cannot be copied, the group and others
+// get nothing (file_attributes.cpp).
+void keep_what_the_old_file_grants(int old_file, const struct stat& old, int fd);
+
 // The temporary files of unfinished writes (temporary_files.cpp). Until it is
 // renamed or removed, a file made here is removed by the handler that ends
-// the program on SIGTERM, SIGINT or SIGHUP.
-// Installs that handler for each of the three signals still at its default.
+// the program on a signal whose default action would end it.
+// Installs that handler for each such signal still at its default, and
+// ignores SIGXFSZ there, so that a write past the file-size limit fails as on
+// a full disk.
 void temporary_files_guard_signals();
-// mkstemp on `pattern` (ending in XXXXXX); the descriptor, or -1 with errno.
-int temporary_file_create(std::string& pattern);
+// A new file in `folder` named after `target`, with ".tmp-" and six
+// characters added (the target's part cut short where the whole would be too
+// long a name); its name in `name`. The descriptor, or -1 with errno. The
+// caller keeps `folder` open until the file is renamed or removed.
+int temporary_file_create(int folder, const std::string& target, std::string& name);
 // False, with errno, when the system keeps the file (an append-only folder).
-bool temporary_file_remove(const std::string& path);
+bool temporary_file_remove(int folder, const std::string& name);
 // False, with errno, when the system refuses the rename.
-bool temporary_file_rename(const std::string& path, const std::string& target);
+bool temporary_file_rename(int folder, const std::string& name, const std::string& target);
 
 // Forgets everything the shared half holds, as it was when runtime_start had
 // just run: file channels closed, sound, sprite and font slots empty but the

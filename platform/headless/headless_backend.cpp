@@ -120,7 +120,7 @@ void close_trace()
 // The run's folder becomes the working folder, and the trace is opened.
 void enter_run_folder()
 {
-    if (!config.dir.empty() && ::chdir(config.dir.c_str()) != 0) {
+    if (!config.dir.empty() && !program_folder_enter(config.dir)) {
         std::fprintf(stderr, "zorvina-headless: cannot enter the folder %s\n", config.dir.c_str());
         std::exit(2);
     }

@@ -111,7 +111,7 @@ void enter_program_folder()
 {
     char* base = SDL_GetBasePath();
     if (base != nullptr) {
-        if (chdir(base) != 0) {
+        if (!program_folder_enter(base)) {
             std::printf("Cannot enter the program's folder %s\n", base);
         }
         SDL_free(base);

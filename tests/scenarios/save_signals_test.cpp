@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,21 +12,33 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
-// Starts the runner on `script` in `dir` and answers its process, with the
-// three ending signals at their defaults as in a terminal (a shell that
-// starts a test in the background ignores SIGINT).
+// Every signal the cases send.
+std::vector<int> signals_sent();
+
+// Starts the runner on `script` in `dir` and answers its process, with every
+// signal the cases send at its default and let through, as in a terminal (a
+// shell that starts a test in the background ignores SIGINT), and no core
+// file for the signals that would write one.
 pid_t start_runner(const std::string& dir, const std::string& script)
 {
     const std::string input = dir + "/input.txt";
     write_file(input, script);
+    const std::vector<int> signals = signals_sent();
     const pid_t child = fork();
     if (child == 0) {
-        for (const int signal_number : { SIGTERM, SIGINT, SIGHUP }) {
+        for (const int signal_number : signals) {
             std::signal(signal_number, SIG_DFL);
         }
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        const rlimit no_core { 0, 0 };
+        ::setrlimit(RLIMIT_CORE, &no_core);
         const int quiet = ::open("/dev/null", O_WRONLY);
         ::dup2(quiet, STDOUT_FILENO);
         ::dup2(quiet, STDERR_FILENO);
@@ -34,6 +47,53 @@ pid_t start_runner(const std::string& dir, const std::string& script)
         ::_exit(127);
     }
     return child;
+}
+
+// What a case sends, all at once, once a save has begun. The first signal
+// handled ends the game; the rest arrive while its files are being removed.
+struct SignalCase {
+    std::string name;
+    std::vector<int> sent;
+};
+
+std::vector<SignalCase> signal_cases()
+{
+    std::vector<SignalCase> cases;
+    for (const int signal_number : { SIGTERM, SIGINT, SIGHUP }) {
+        cases.push_back({ strsignal(signal_number), { signal_number } });
+        cases.push_back(
+            { std::string(strsignal(signal_number)) + " twice", { signal_number, signal_number } });
+        cases.push_back(
+            { std::string(strsignal(signal_number)) + " 20 times", std::vector<int>(20, signal_number) });
+    }
+    cases.push_back(
+        { "a burst of different signals", { SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2 } });
+    std::vector<int> others = { SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGABRT, SIGTRAP, SIGSYS, SIGXCPU,
+        SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSTKFLT, SIGRTMIN, SIGRTMAX };
+#if !defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer handles these itself, and reports them as crashes.
+    others.insert(others.end(), { SIGILL, SIGBUS, SIGFPE, SIGSEGV });
+#endif
+    for (const int signal_number : others) {
+        cases.push_back({ strsignal(signal_number), { signal_number } });
+    }
+    return cases;
+}
+
+std::vector<int> signals_sent()
+{
+    std::vector<int> sent;
+    for (const SignalCase& c : signal_cases()) {
+        sent.insert(sent.end(), c.sent.begin(), c.sent.end());
+    }
+    return sent;
+}
+
+bool holds_temporary_file(const std::string& folder)
+{
+    const std::vector<std::string> names = folder_names(folder);
+    return std::any_of(names.begin(), names.end(),
+        [](const std::string& name) { return name.find(".tmp-") != std::string::npos; });
 }
 
 } // namespace
@@ -51,24 +111,47 @@ TEST(Faults, ASaveEndedBySignalLeavesNoTemporaryFile)
     }
     script.press(300, 220); // OK
     script.hold(300, 20, 0, "15", 1);
-    for (const int signal_number : { SIGTERM, SIGINT, SIGHUP, SIGTERM, SIGTERM }) {
-        SCOPED_TRACE(strsignal(signal_number));
-        const std::string dir = make_game_dir();
-        const std::string folder = dir + "/livelli/personali";
-        const pid_t runner = start_runner(dir, script.text());
-        ASSERT_GT(runner, 0);
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        bool seen = false;
-        while (!seen && std::chrono::steady_clock::now() < give_up) {
-            const std::vector<std::string> names = folder_names(folder);
-            seen = std::any_of(names.begin(), names.end(),
-                [](const std::string& name) { return name.find(".tmp-") != std::string::npos; });
+
+    // A few runs at a time, each watched until its save begins.
+    const std::vector<SignalCase> cases = signal_cases();
+    constexpr size_t at_once = 6;
+    for (size_t first = 0; first < cases.size(); first += at_once) {
+        struct Run {
+            const SignalCase* c;
+            std::string folder;
+            pid_t runner;
+            bool seen = false;
+        };
+        std::vector<Run> runs;
+        for (size_t i = first; i < std::min(cases.size(), first + at_once); ++i) {
+            const std::string dir = make_game_dir();
+            runs.push_back({ &cases[i], dir + "/livelli/personali", start_runner(dir, script.text()) });
+            ASSERT_GT(runs.back().runner, 0);
         }
-        ::kill(runner, seen ? signal_number : SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(runner, &status, 0), runner);
-        ASSERT_TRUE(seen) << "no save began";
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << "status " << status;
-        EXPECT_EQ(temporary_files_in({ folder }), std::vector<std::string> {});
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+        for (size_t waiting = runs.size(); waiting > 0 && std::chrono::steady_clock::now() < give_up;) {
+            for (Run& run : runs) {
+                if (!run.seen && holds_temporary_file(run.folder)) {
+                    run.seen = true;
+                    --waiting;
+                    for (const int signal_number : run.c->sent) {
+                        ::kill(run.runner, signal_number);
+                    }
+                }
+            }
+        }
+        for (Run& run : runs) {
+            SCOPED_TRACE(run.c->name);
+            if (!run.seen) {
+                ::kill(run.runner, SIGKILL);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(run.runner, &status, 0), run.runner);
+            ASSERT_TRUE(run.seen) << "no save began";
+            const std::vector<int>& sent = run.c->sent;
+            EXPECT_TRUE(WIFSIGNALED(status) && std::count(sent.begin(), sent.end(), WTERMSIG(status)) > 0)
+                << "status " << status;
+            EXPECT_EQ(temporary_files_in({ run.folder }), std::vector<std::string> {});
+        }
     }
 }

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 
@@ -82,6 +84,61 @@ std::vector<std::string> held_save_opens(int opened)
         save_tries, "file_open 1 livelli/personali/custom1.txt 0 " + std::to_string(opened));
 }
 
+// One entry of an access list: what it names (ACL_USER_OBJ and so on, as
+// the kernel numbers them), the permissions, and the user or group.
+struct AccessEntry {
+    uint16_t tag;
+    uint16_t permissions;
+    uint32_t id;
+};
+constexpr uint16_t owner_entry = 0x01, user_entry = 0x02, group_entry = 0x04, mask_entry = 0x10,
+                   others_entry = 0x20;
+constexpr uint32_t no_id = 0xffffffff;
+// Another user: the stranger who plants a link, and the one an access list names.
+constexpr uid_t daemon_user = 1;
+
+// An access list as the kernel keeps it in system.posix_acl_access: version
+// 2, then each entry, little-endian.
+std::string access_list(std::initializer_list<AccessEntry> entries)
+{
+    std::string bytes;
+    const auto put = [&](uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) {
+            bytes += static_cast<char>((value >> (8 * i)) & 0xff);
+        }
+    };
+    put(2, 4);
+    for (const AccessEntry& entry : entries) {
+        put(entry.tag, 2);
+        put(entry.permissions, 2);
+        put(entry.id, 4);
+    }
+    return bytes;
+}
+
+// rw for the owner and for daemon, r for the owning group, nothing for others:
+// the group bits of the mode show the mask, rw, so the mode reads 0660.
+const std::string daemon_may_write = access_list({ { owner_entry, 6, no_id }, { user_entry, 6, daemon_user },
+    { group_entry, 4, no_id }, { mask_entry, 6, no_id }, { others_entry, 0, no_id } });
+
+// An extended attribute's value, or "none".
+std::string attribute(const std::string& path, const char* name)
+{
+    std::string value(256, '\0');
+    const ssize_t size = ::getxattr(path.c_str(), name, value.data(), value.size());
+    if (size < 0) {
+        return "none";
+    }
+    value.resize(static_cast<size_t>(size));
+    return value;
+}
+
+// Sets an attribute; false where the file system or this user cannot.
+bool set_attribute(const std::string& path, const char* name, const std::string& value)
+{
+    return ::setxattr(path.c_str(), name, value.data(), value.size(), 0) == 0;
+}
+
 } // namespace
 
 TEST(Faults, ASaveTheSystemRefusesKeepsTheOldLevelAndTheEditorAtWork)
@@ -91,7 +148,7 @@ TEST(Faults, ASaveTheSystemRefusesKeepsTheOldLevelAndTheEditorAtWork)
         return true;
     };
     const SaveCase cases[] = {
-        { "a full disk", false, 20, -1, plain_level, 1, false,
+        { "a full disk: a file-size limit, SIGXFSZ at its default", false, 20, -1, plain_level, 1, false,
             "file cannot be written: livelli/personali/custom1.txt: File too large", nullptr },
         { "a sticky folder, the level another user's", true, -1, -1,
             [&](const std::string& folder) {
@@ -134,6 +191,52 @@ TEST(Faults, ASaveTheSystemRefusesKeepsTheOldLevelAndTheEditorAtWork)
         { "a new level under a umask of 027", false, -1, 027, [](const std::string&) { return true; }, 1,
             true, "",
             [](const std::string& folder) { EXPECT_EQ(mode_bits(folder + "/custom1.txt"), 0640u); } },
+        // Copying the mode alone would give the owning group rw (the mask)
+        // and take daemon's rw away.
+        { "a level with an access list and an attribute of the player's", false, -1, -1,
+            [&](const std::string& folder) {
+                plain_level(folder);
+                fs::permissions(folder + "/custom1.txt", fs::perms::owner_read | fs::perms::owner_write);
+                return set_attribute(folder + "/custom1.txt", "system.posix_acl_access", daemon_may_write)
+                    && set_attribute(folder + "/custom1.txt", "user.zorvina", "kept");
+            },
+            1, true, "",
+            [](const std::string& folder) {
+                const std::string level = folder + "/custom1.txt";
+                EXPECT_EQ(attribute(level, "system.posix_acl_access"), daemon_may_write);
+                EXPECT_EQ(attribute(level, "user.zorvina"), "kept");
+                EXPECT_EQ(mode_bits(level), 0660u);
+            } },
+        // The temporary file takes up the folder's default access list; the
+        // old level had none, and the new one has none either.
+        { "a level without an access list in a folder with a default one", false, -1, -1,
+            [&](const std::string& folder) {
+                plain_level(folder);
+                fs::permissions(folder + "/custom1.txt",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read
+                        | fs::perms::others_read);
+                return set_attribute(folder, "system.posix_acl_default", daemon_may_write);
+            },
+            1, true, "",
+            [](const std::string& folder) {
+                EXPECT_EQ(attribute(folder + "/custom1.txt", "system.posix_acl_access"), "none");
+                EXPECT_EQ(mode_bits(folder + "/custom1.txt"), 0644u);
+            } },
+        // Only root may set a security attribute: the player's save cannot
+        // copy it, and what it may have held back is granted to no one.
+        { "a level with an attribute the player may not copy", true, -1, -1,
+            [&](const std::string& folder) {
+                plain_level(folder);
+                fs::permissions(folder, fs::perms::all);
+                fs::permissions(folder + "/custom1.txt", writable_by_all);
+                return ::geteuid() == 0 && ::chown((folder + "/custom1.txt").c_str(), nobody, nobody) == 0
+                    && set_attribute(folder + "/custom1.txt", "security.zorvina", "root's");
+            },
+            1, true, "",
+            [](const std::string& folder) {
+                EXPECT_EQ(attribute(folder + "/custom1.txt", "security.zorvina"), "none");
+                EXPECT_EQ(mode_bits(folder + "/custom1.txt"), 0600u);
+            } },
     };
     std::string skipped;
     for (const SaveCase& c : cases) {
@@ -199,72 +302,184 @@ std::string standing_at(const std::string& path)
 }
 
 // A save where the level is not a plain file of the player's: a pipe, a
-// link to one, a link someone else planted, a link to a name at the length
-// limit.
+// link to one, a link someone else planted at the end of the path or on the
+// way, long chains and long paths of links.
 struct PlacedLevel {
     const char* name;
     bool as_nobody;
-    // Lays out the game folder; answers the file the level finally names
-    // (where the save would go), or "" when this user cannot lay it out.
-    std::function<std::string(const std::string& dir)> prepare;
+    // Lays out the game folder `dir`, and may give the runner another path
+    // to it; answers the file the level finally names (where the save would
+    // go), or "" when this user cannot lay it out.
+    std::function<std::string(std::string& dir)> prepare;
     bool saved; // false: refused, everything stays as it was
 };
 
-constexpr uid_t daemon_user = 1; // the stranger who plants a link
-
-// A file of nobody's in a folder of nobody's, and the custom-level folder
-// shared, sticky and open to all, holding custom1.txt as a link to it made
-// by `link_owner`.
-std::string planted_link(const std::string& dir, uid_t link_owner)
+// Lays out what a planted link needs, as root: `folder` shared, sticky and
+// open to all; in it `link`, a link to `points_to` made by `link_owner`; and
+// `nobodys` given to nobody, so that nobody's save would land if the link
+// were followed. False where this user cannot.
+bool plant_link(const std::string& folder, const std::string& link, const std::string& points_to,
+    uid_t link_owner, std::initializer_list<std::string> nobodys)
 {
     if (::geteuid() != 0) {
-        return "";
+        return false;
     }
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms::all | fs::perms::sticky_bit);
+    fs::create_symlink(points_to, folder + "/" + link);
+    for (const std::string& path : nobodys) {
+        if (::chown(path.c_str(), nobody, nobody) != 0) {
+            return false;
+        }
+    }
+    return ::lchown((folder + "/" + link).c_str(), link_owner, link_owner) == 0;
+}
+
+// A file of nobody's in a folder of nobody's, and the custom-level folder
+// shared, holding custom1.txt as a link to it made by `link_owner`.
+std::string planted_link(const std::string& dir, uid_t link_owner)
+{
     const std::string home = dir + "/home_of_nobody";
     const std::string notes = home + "/notes.txt";
     write_file(notes, "nobody's notes\n");
-    const std::string folder = dir + "/livelli/personali";
-    fs::permissions(folder, fs::perms::all | fs::perms::sticky_bit);
-    fs::create_symlink(notes, folder + "/custom1.txt");
-    if (::chown(home.c_str(), nobody, nobody) != 0 || ::chown(notes.c_str(), nobody, nobody) != 0
-        || ::lchown((folder + "/custom1.txt").c_str(), link_owner, link_owner) != 0) {
+    const bool planted
+        = plant_link(dir + "/livelli/personali", "custom1.txt", notes, link_owner, { home, notes });
+    return planted ? notes : "";
+}
+
+// A shared folder holding `levels`, a link made by `link_owner` to a folder
+// of nobody's with nobody's custom1.txt in it; the game's custom-level
+// folder is a link to that link.
+std::string planted_link_on_the_way(const std::string& dir, uid_t link_owner)
+{
+    const std::string home = dir + "/home_of_nobody";
+    const std::string level = home + "/custom1.txt";
+    write_file(level, old_level);
+    fs::remove_all(dir + "/livelli/personali");
+    fs::create_symlink("../shared/levels", dir + "/livelli/personali");
+    return plant_link(dir + "/shared", "levels", home, link_owner, { home, level }) ? level : "";
+}
+
+// The runner is given the game folder through a link that the user daemon
+// planted in a shared folder; the level, nobody's to write, would be saved
+// if the link were followed.
+std::string planted_link_to_the_game(std::string& dir)
+{
+    // Where the kernel protects links itself, the runner cannot even enter
+    // the folder.
+    if (read_file("/proc/sys/fs/protected_symlinks") != "0\n") {
         return "";
     }
-    return notes;
+    const std::string folder = dir + "/livelli/personali";
+    const std::string level = folder + "/custom1.txt";
+    write_file(level, old_level);
+    if (!plant_link(dir + "/shared", "game", dir, daemon_user, { folder, level })) {
+        return "";
+    }
+    dir += "/shared/game";
+    return level;
+}
+
+// custom1.txt at the head of a chain of `links` links that ends at the file
+// real/level.txt, the links written every way a link may be: relative,
+// through "..", through ".", and absolute.
+std::string chain_of_links(const std::string& dir, int links)
+{
+    const std::string folder = dir + "/livelli/personali";
+    const std::string target = dir + "/real/level.txt";
+    write_file(target, old_level);
+    std::string next = "../../real/level.txt";
+    for (int link = links; link >= 2; --link) {
+        const std::string name = "link" + std::to_string(link);
+        fs::create_symlink(next, folder + "/" + name);
+        next = link % 3 == 0 ? "../personali/" + name : link % 3 == 1 ? "./" + name : folder + "/" + name;
+    }
+    fs::create_symlink(next, folder + "/custom1.txt");
+    return target;
+}
+
+// A file whose path is 4,085 characters long, and custom1.txt a link to it:
+// the temporary file's path beside it would be longer than a path may be.
+std::string link_to_a_long_path(const std::string& dir)
+{
+    std::string target = dir;
+    const std::string name = "level.txt";
+    while (target.size() + 1 + name.size() < 4085) {
+        target += "/" + std::string(std::min<size_t>(200, 4085 - target.size() - 2 - name.size()), 'd');
+    }
+    target += "/" + name;
+    fs::create_directories(fs::path(target).parent_path());
+    write_file(target, old_level);
+    fs::create_symlink(target, dir + "/livelli/personali/custom1.txt");
+    return target.size() == 4085 ? target : "";
+}
+
+// A file on another file system (/dev/shm, in memory), and custom1.txt a
+// link to it: the rename cannot cross file systems, so the temporary file
+// must be made beside the target.
+std::string link_to_another_file_system(const std::string& dir, std::vector<std::string>& made)
+{
+    std::string folder = "/dev/shm/zorvina-test-XXXXXX";
+    struct stat here { };
+    struct stat there { };
+    if (::mkdtemp(folder.data()) == nullptr) {
+        return "";
+    }
+    made.push_back(folder);
+    if (::stat(dir.c_str(), &here) != 0 || ::stat(folder.c_str(), &there) != 0
+        || here.st_dev == there.st_dev) {
+        return "";
+    }
+    const std::string target = folder + "/level.txt";
+    write_file(target, old_level);
+    fs::create_symlink(target, dir + "/livelli/personali/custom1.txt");
+    return target;
 }
 
 } // namespace
 
 TEST(Faults, ASaveReplacesOnlyAPlainFileAtTheEndOfLinksTheKernelWouldFollow)
 {
+    std::vector<std::string> elsewhere; // folders made outside the test's own
     const PlacedLevel cases[] = {
         { "a pipe as the level", false,
-            [](const std::string& dir) {
+            [](std::string& dir) {
                 const std::string level = dir + "/livelli/personali/custom1.txt";
                 return ::mkfifo(level.c_str(), 0644) == 0 ? level : "";
             },
             false },
         { "a link to a pipe", false,
-            [](const std::string& dir) {
+            [](std::string& dir) {
                 const std::string pipe = dir + "/pipe";
                 fs::create_symlink(pipe, dir + "/livelli/personali/custom1.txt");
                 return ::mkfifo(pipe.c_str(), 0644) == 0 ? pipe : "";
             },
             false },
         { "a link another user planted in a shared sticky folder", true,
-            [](const std::string& dir) { return planted_link(dir, daemon_user); }, false },
+            [](std::string& dir) { return planted_link(dir, daemon_user); }, false },
         { "a link of the player's own in a shared sticky folder", true,
-            [](const std::string& dir) { return planted_link(dir, nobody); }, true },
+            [](std::string& dir) { return planted_link(dir, nobody); }, true },
         { "a link of the folder's owner in a shared sticky folder", true,
-            [](const std::string& dir) { return planted_link(dir, 0); }, true },
+            [](std::string& dir) { return planted_link(dir, 0); }, true },
         { "a link to a file whose name is 250 characters long", false,
-            [](const std::string& dir) {
+            [](std::string& dir) {
                 const std::string level = dir + "/" + std::string(246, 'n') + ".txt";
                 write_file(level, old_level);
                 fs::create_symlink(level, dir + "/livelli/personali/custom1.txt");
                 return level;
             },
             true },
+        { "a link on the way that another user planted in a shared sticky folder", true,
+            [](std::string& dir) { return planted_link_on_the_way(dir, daemon_user); }, false },
+        { "a link on the way of the player's own in a shared sticky folder", true,
+            [](std::string& dir) { return planted_link_on_the_way(dir, nobody); }, true },
+        { "a link in the game folder's own path that another user planted", true, planted_link_to_the_game,
+            false },
+        { "a chain of 40 links", false, [](std::string& dir) { return chain_of_links(dir, 40); }, true },
+        { "a chain of 41 links", false, [](std::string& dir) { return chain_of_links(dir, 41); }, false },
+        { "a link to a file whose path is 4,085 characters long", false, link_to_a_long_path, true },
+        { "a link to a file on another file system", false,
+            [&](std::string& dir) { return link_to_another_file_system(dir, elsewhere); }, true },
     };
     std::string skipped;
     for (const PlacedLevel& c : cases) {
@@ -273,6 +488,7 @@ TEST(Faults, ASaveReplacesOnlyAPlainFileAtTheEndOfLinksTheKernelWouldFollow)
         options.run_as = c.as_nobody ? unprivileged_user() : -1;
         options.dir = game_dir_for(options.run_as);
         const std::string level = options.dir + "/livelli/personali/custom1.txt";
+        const std::string folder = fs::path(level).parent_path();
         const std::string target = c.prepare(options.dir);
         if (target.empty()) {
             skipped += std::string(" ") + c.name + ";";
@@ -285,7 +501,9 @@ TEST(Faults, ASaveReplacesOnlyAPlainFileAtTheEndOfLinksTheKernelWouldFollow)
             continue;
         }
         EXPECT_EQ(operations(trace_lines(run.trace, "file_open")), held_save_opens(c.saved ? 1 : 0));
-        EXPECT_EQ(standing_at(level), level_before) << "the level's own entry stays";
+        if (!c.saved || fs::is_symlink(level)) {
+            EXPECT_EQ(standing_at(level), level_before) << "the level's own entry stays";
+        }
         if (c.saved) {
             EXPECT_EQ(count_lines(run.output, "custom1.txt"), 0) << run.output;
             EXPECT_EQ(standing_at(target), "a file holding " + saved_level());
@@ -295,8 +513,11 @@ TEST(Faults, ASaveReplacesOnlyAPlainFileAtTheEndOfLinksTheKernelWouldFollow)
                 << run.output;
             EXPECT_EQ(standing_at(target), target_before);
         }
-        EXPECT_EQ(temporary_files_in({ options.dir + "/livelli/personali", fs::path(target).parent_path() }),
-            std::vector<std::string> {});
+        EXPECT_EQ(
+            temporary_files_in({ folder, fs::path(target).parent_path() }), std::vector<std::string> {});
+    }
+    for (const std::string& made : elsewhere) {
+        fs::remove_all(made);
     }
     if (!skipped.empty()) {
         GTEST_SKIP() << "cannot be tried here:" << skipped;

@@ -338,7 +338,9 @@ RunResult run_headless(const RunOptions& options)
     if (child == 0) {
         if (piped) {
             pipes.in_child();
-            std::signal(SIGXFSZ, SIG_IGN);
+            // As `ulimit -f` leaves it: the game must keep the signal from
+            // ending it, so that the write fails as on a full disk.
+            std::signal(SIGXFSZ, SIG_DFL);
             const rlimit limit { static_cast<rlim_t>(options.file_size_limit),
                 static_cast<rlim_t>(options.file_size_limit) };
             setrlimit(RLIMIT_FSIZE, &limit);

@@ -39,9 +39,9 @@ struct RunOptions {
     // The umask the run starts with; -1: this process's.
     int umask = -1;
     // The most bytes the run may write to any one file (RLIMIT_FSIZE, with
-    // SIGXFSZ ignored, so that a write past it fails as on a full disk);
-    // -1: no limit. The dump, trace and output then come back through pipes,
-    // which the limit does not cut short.
+    // SIGXFSZ at its default, as under `ulimit -f`; the game ignores it, so
+    // that a write past the limit fails as on a full disk); -1: no limit. The dump, trace and output then
+    // come back through pipes, which the limit does not cut short.
     long file_size_limit = -1;
 };
 
