@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -247,9 +248,11 @@ SignalledSave save_interrupted_by(int signal_number)
     std::ofstream(level) << "old";
     const pid_t child = fork();
     if (child == 0) {
-        for (const int each : { SIGTERM, SIGINT, SIGHUP }) {
+        for (const int each : { SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1 }) {
             std::signal(each, SIG_DFL);
         }
+        const rlimit no_core { 0, 0 };
+        setrlimit(RLIMIT_CORE, &no_core);
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         RuntimeSettings settings;
@@ -276,7 +279,7 @@ SignalledSave save_interrupted_by(int signal_number)
 
 } // namespace
 
-TEST(SdlBackend, AnInterruptClosesTheWindowAfterTheSaveAHangupLeavesNoTemporaryFile)
+TEST(SdlBackend, AnInterruptClosesTheWindowAfterTheSaveOtherEndingSignalsLeaveNoTemporaryFile)
 {
     for (const int signal_number : { SIGTERM, SIGINT }) {
         const SignalledSave save = save_interrupted_by(signal_number);
@@ -285,8 +288,12 @@ TEST(SdlBackend, AnInterruptClosesTheWindowAfterTheSaveAHangupLeavesNoTemporaryF
         EXPECT_EQ(save.names, std::vector<std::string> { "custom1.txt" });
         EXPECT_EQ(save.level, "new");
     }
-    const SignalledSave save = save_interrupted_by(SIGHUP);
-    EXPECT_TRUE(WIFSIGNALED(save.status) && WTERMSIG(save.status) == SIGHUP) << "status " << save.status;
-    EXPECT_EQ(save.names, std::vector<std::string> { "custom1.txt" }) << "no temporary file left";
-    EXPECT_EQ(save.level, "old");
+    // The window's library leaves the other ending signals to the game.
+    for (const int signal_number : { SIGHUP, SIGQUIT, SIGUSR1 }) {
+        const SignalledSave save = save_interrupted_by(signal_number);
+        EXPECT_TRUE(WIFSIGNALED(save.status) && WTERMSIG(save.status) == signal_number)
+            << strsignal(signal_number) << ": status " << save.status;
+        EXPECT_EQ(save.names, std::vector<std::string> { "custom1.txt" }) << "no temporary file left";
+        EXPECT_EQ(save.level, "old");
+    }
 }
