@@ -83,6 +83,7 @@ std::string crowd_text(int columns, int bands, const std::vector<char>& band_row
 }
 
 struct Figures {
+    double min_us = 0; // the pass least disturbed by other work: what two builds compare by
     double median_us = 0;
     double p99_us = 0; // less at the mercy of other work on the machine than the worst
     double worst_us = 0;
@@ -92,7 +93,7 @@ struct Figures {
 Figures figures_of(std::vector<double> costs)
 {
     std::sort(costs.begin(), costs.end());
-    return Figures { costs[costs.size() / 2], costs[costs.size() * 99 / 100], costs.back(),
+    return Figures { costs.front(), costs[costs.size() / 2], costs[costs.size() * 99 / 100], costs.back(),
         static_cast<int>(costs.size()) };
 }
 
@@ -122,8 +123,8 @@ double peak_mb()
 
 void report(const char* scene, const Figures& figures)
 {
-    std::printf("%-48s %10.1f %10.1f %10.1f %7d %8.0f\n", scene, figures.median_us, figures.p99_us,
-        figures.worst_us, figures.passes, peak_mb());
+    std::printf("%-48s %10.1f %10.1f %10.1f %10.1f %7d %8.0f\n", scene, figures.min_us, figures.median_us,
+        figures.p99_us, figures.worst_us, figures.passes, peak_mb());
 }
 
 // Loads custom slot `slot` into play and clicks "Ready?"; the cost of the
@@ -321,8 +322,8 @@ int main(int argc, char** argv)
     game_pass();
     const double startup_ms = std::chrono::duration<double, std::milli>(bench_clock::now() - start).count();
 
-    std::printf("%-48s %10s %10s %10s %7s %8s\n", "scene (one pass of the mode loop)", "median us", "99% us",
-        "worst us", "passes", "peak MB");
+    std::printf("%-48s %10s %10s %10s %10s %7s %8s\n", "scene (one pass of the mode loop)", "min us",
+        "median us", "99% us", "worst us", "passes", "peak MB");
     headless_set_pointer(300, 20, 0);
     game_pass();
     report("main menu", time_passes(4000 / scale));
