@@ -239,6 +239,15 @@ void open_editor(int width, int height, bool painted)
     headless_set_keys({});
 }
 
+// The view as far right and down as the stick takes it: the grid's cells
+// then lie left of and above the screen, where the pictures of some may
+// still reach it.
+void scroll_to_far_corner(float& camera_x, float& camera_y, float columns, float rows)
+{
+    camera_x = columns * tile_size - screen_width;
+    camera_y = rows * tile_size - screen_height;
+}
+
 // Start of zorvina-headless to its exit after the first frame shown.
 double runner_first_frame_ms(const std::string& runner, const std::string& dir)
 {
@@ -334,6 +343,8 @@ int main(int argc, char** argv)
     start_custom_level(6);
     describe_level();
     report("1022 x 1022 level in play, every kind of cell", time_passes(400 / scale));
+    scroll_to_far_corner(camera_x, camera_y, level_width, level_height);
+    report("the same, scrolled to the far corner", time_passes(400 / scale));
     start_custom_level(4);
     describe_level();
     report("the same, creatures on 8 x 8 screens", time_passes(200 / scale));
@@ -348,8 +359,13 @@ int main(int argc, char** argv)
     report("editor 16 x 12, every cell painted", time_passes(4000 / scale));
     open_editor(level_size_limit, level_size_limit, false);
     report("editor 1022 x 1022, empty", time_passes(400 / scale));
+    scroll_to_far_corner(editor_camera_x, editor_camera_y, editor_width, editor_height);
+    report("the same, scrolled to the far corner", time_passes(400 / scale));
     open_editor(level_size_limit, level_size_limit, true);
     report("editor 1022 x 1022, every cell painted", time_passes(400 / scale));
+    scroll_to_far_corner(editor_camera_x, editor_camera_y, editor_width, editor_height);
+    report("the same, scrolled to the far corner", time_passes(400 / scale));
+    open_editor(level_size_limit, level_size_limit, true);
     custom_slot = 4;
     headless_set_keys({ key_save });
     report("editor 1022 x 1022, painted, saving every pass", time_passes(quick ? 2 : 10));
