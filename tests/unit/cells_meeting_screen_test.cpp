@@ -77,10 +77,10 @@ std::string first_difference(void (*draw_cells)(const Box&))
 }
 
 // Pictures larger than the grid, from any cell of which they may reach the
-// screen, a belt's ends the largest. Only their edges are
-// coloured: where each starts and ends shows, and what lies under them too.
-// In the last four views only the chosen pictures of column 0 (row 0) end on
-// the screen's first column (row) of pixels.
+// screen, a belt's ends the largest. Only their edges are coloured: where
+// each starts and ends shows, and what lies under them too. In the last four
+// views only the chosen pictures of column 0 (row 0) end on the screen's
+// first column (row) of pixels.
 void load_large_pictures(const std::vector<int>& own, const std::vector<int>& chosen, int strip)
 {
     auto outline = [](int w, int h) -> SpritePattern {
@@ -110,6 +110,7 @@ void expect_screen_draws_every_cell(
                 << "view at " << view.x << "," << view.y << (large ? ", large pictures" : "");
         }
     }
+    // The game's sizes again, for the next call.
     load_synthetic_sprites();
 }
 
@@ -137,8 +138,6 @@ TEST(CellsMeetingScreen, PlayDrawsWhatEveryCellDraws)
             load_large_pictures({ 60, 45, 10 }, { 43, 47 }, 30);
         });
     }
-    camera_x = 0;
-    camera_y = 0;
 }
 
 TEST(CellsMeetingScreen, EditorDrawsWhatEveryCellDraws)
@@ -168,8 +167,6 @@ TEST(CellsMeetingScreen, EditorDrawsWhatEveryCellDraws)
     expect_screen_draws_every_cell(editor_camera_x, editor_camera_y, draw_editor_cells, [] {
         load_large_pictures({ 60, 58, 10 }, { 43, 42 }, 30);
     });
-    editor_camera_x = 0;
-    editor_camera_y = 0;
 }
 
 } // namespace
