@@ -10,10 +10,12 @@
 
 #include "core/codes.h"
 #include "core/state.h"
+#include "core/ui.h"
 #include "platform/platform.h"
 
 #include <array>
 #include <cstddef>
+#include <iterator>
 
 constexpr char no_character = '\0';
 
@@ -211,7 +213,8 @@ inline const CellKind& kind_of_tool(int tool)
 }
 
 // The kind whose cell code a grid value is, or nullptr: the grid is read every
-// frame for every cell, so this is one look-up, not a search.
+// frame for every cell the screen may show, so this is one look-up, not a
+// search.
 inline const CellKind* kind_of_cell(float value)
 {
     if (!(value >= 0 && value <= cell_kind_index::highest_cell)) {
@@ -239,7 +242,8 @@ inline const CellKind* kind_of_character(char byte)
 // ---------------------------------------------------------------- pictures
 
 // A column of a grid and the columns beside it, as the grid is drawn cell by
-// cell: every cell is drawn every frame and a grid may hold a million, so the
+// cell: the cells whose pictures may reach the screen are drawn every frame,
+// tens of thousands of them where a player's images are large, so the
 // columns are found once and their rows, which lie side by side, read
 // directly. A column outside the grid is null.
 struct GridColumns {
@@ -305,6 +309,105 @@ void cell_pictures(const CellKind& kind, const GridColumns& cells, int row, Code
         break;
     }
     }
+}
+
+// ------------------------------------------------- cells that meet the screen
+
+// Every picture a cell can show; run_left_end stands last in CellPicture.
+inline constexpr CellPicture every_cell_picture[] = {
+    CellPicture::own,
+    CellPicture::covered,
+    CellPicture::run_middle,
+    CellPicture::run_right_end,
+    CellPicture::run_left_end,
+};
+static_assert(std::size(every_cell_picture) == static_cast<std::size_t>(CellPicture::run_left_end) + 1,
+    "every picture a cell can show is listed");
+
+// The furthest back (or ahead) of its cell that any kind's picture stands:
+// back, the door's, a cell up and left; ahead, none.
+constexpr PixelOffset furthest_offset(bool back)
+{
+    PixelOffset furthest {};
+    for (const CellKind& kind : cell_kinds) {
+        const bool x_further = back ? kind.offset.x < furthest.x : kind.offset.x > furthest.x;
+        const bool y_further = back ? kind.offset.y < furthest.y : kind.offset.y > furthest.y;
+        furthest.x = x_further ? kind.offset.x : furthest.x;
+        furthest.y = y_further ? kind.offset.y : furthest.y;
+    }
+    return furthest;
+}
+inline constexpr PixelOffset picture_back = furthest_offset(true);
+inline constexpr PixelOffset picture_ahead = furthest_offset(false);
+
+struct PictureSize {
+    int width = 0;
+    int height = 0;
+};
+
+// The width of the widest and the height of the tallest picture that a
+// grid's cells may show, `slot_of(kind, picture)` being the screen's image:
+// every picture of every kind is asked, whether any cell shows it or not. A
+// player may put images of any size in the slots.
+template <typename SlotOf> PictureSize largest_cell_pictures(SlotOf slot_of)
+{
+    PictureSize largest;
+    for (const CellKind& kind : cell_kinds) {
+        for (const CellPicture picture : every_cell_picture) {
+            SpriteInfo info {};
+            if (sprite_info(slot_of(kind, picture), info)) {
+                largest.width = info.width > largest.width ? info.width : largest.width;
+                largest.height = info.height > largest.height ? info.height : largest.height;
+            }
+        }
+    }
+    return largest;
+}
+
+// Cells along one axis of a grid, from first up to but not including end.
+struct CellSpan {
+    int first = 0;
+    int end = 0;
+};
+
+// The cells, of `count` along one axis, whose pictures may meet the stretch
+// of `length` pixels from `near`: those before `first` all end at or before
+// it, those from `end` on all start at or past its far end. `start(i,
+// offset)` is where a picture standing `offset` from cell i starts, never
+// less for a larger i or offset; `size` is the largest picture's size.
+template <typename Start>
+CellSpan cells_meeting(int count, int near, int length, int back, int ahead, int size, Start start)
+{
+    const long long far = static_cast<long long>(near) + length;
+    CellSpan span;
+    while (span.first < count && static_cast<long long>(start(span.first, ahead)) + size <= near) {
+        ++span.first;
+    }
+    span.end = span.first;
+    while (span.end < count && start(span.end, back) < far) {
+        ++span.end;
+    }
+    return span;
+}
+
+struct GridSpan {
+    CellSpan columns;
+    CellSpan rows;
+};
+
+// The columns and rows of a grid of columns x rows cells whose pictures may
+// meet the area. A grid may hold a million cells and the screen shows a few
+// hundred; the platform turns away a picture wholly off the screen, so a
+// frame that draws these cells of the screen's area draws the same pixels as
+// one that draws them all. `slot_of` is as for largest_cell_pictures,
+// `start_x` and `start_y` as `start` for cells_meeting along each axis.
+template <typename SlotOf, typename StartX, typename StartY>
+GridSpan cells_meeting(const Box& area, int columns, int rows, SlotOf slot_of, StartX start_x, StartY start_y)
+{
+    const PictureSize largest = largest_cell_pictures(slot_of);
+    return GridSpan { cells_meeting(
+                          columns, area.x, area.w, picture_back.x, picture_ahead.x, largest.width, start_x),
+        cells_meeting(rows, area.y, area.h, picture_back.y, picture_ahead.y, largest.height, start_y) };
 }
 
 // One of the pictures of a cell of the kind, with its top-left corner at

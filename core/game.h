@@ -2,6 +2,8 @@
 // returns; only the mode loop ends a frame.
 #pragma once
 
+struct Box;
+
 // The process entry's work: gathers the command line, starts the platform
 // and runs the game. Never returns.
 [[noreturn]] void game_entry(int argc, char** argv);
@@ -23,6 +25,8 @@ void save_level();
 // Play.
 void update_play();
 void draw_play();
+// The level's cells as play's frame draws them, left out as the editor's are.
+void draw_level_cells(const Box& area);
 
 // Screens.
 void main_menu_screen();
@@ -30,3 +34,7 @@ void level_select_screen();
 void score_screen();
 void custom_setup_screen();
 void run_editor();
+// The editor's cells as its frame draws them, but only those whose pictures
+// may meet the area: the frame passes the screen, beyond which every picture
+// is turned away; a larger area draws more cells to the same effect.
+void draw_editor_cells(const Box& area);

@@ -174,7 +174,7 @@ void reset_game_state();
 
 // Truncation toward zero, the only way a game number becomes a whole one.
 // Values beyond the int range saturate instead of being undefined. Inline:
-// the editor and the play screen call it for every cell of the grid.
+// the editor and the play screen call it for every cell they draw.
 inline int to_int(float value)
 {
     if (value != value) { // NaN

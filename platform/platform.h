@@ -68,6 +68,17 @@ void sprite_load(const std::string& file, int slot);
 void sprite_load_frames(const std::string& file, int slot, int frame_w, int frame_h);
 // Full-screen picture each frame starts from; no transparency. Missing: black.
 void background_load(const std::string& file);
+// What a slot holds: false when the slot is empty. A grid drawn cell by cell
+// reads its pictures' sizes to leave out the cells that cannot reach the
+// screen.
+struct SpriteInfo {
+    int width; // whole image
+    int height;
+    int frame_width; // equal to width/height for a single image
+    int frame_height;
+    int frames; // 1 for a single image
+};
+bool sprite_info(int slot, SpriteInfo& info);
 
 // ---------------------------------------------------------------- drawing
 // Every drawing operation clips at every edge; positions may lie partly or

@@ -57,32 +57,11 @@ int picture_slot(CellPicture picture, const CellKind& kind)
     return kind.sprite;
 }
 
-// Every cell of the level every frame, on the screen or not (the platform
-// clips); an empty cell draws nothing, and a belt's run ends at the grid's edge.
-void draw_cells()
+// Where a picture standing `offset` pixels from the start of cell `cell`
+// starts on the screen, along one axis.
+int picture_start(int cell, int offset, float camera)
 {
-    const int columns = grid_extent(0, level_width);
-    const int rows = grid_extent(1, level_height);
-    if (rows == 0) {
-        return;
-    }
-    for (int col = 0; col < columns; ++col) {
-        const GridColumns cells(tile_grid, col, columns, rows);
-        for (int row = 0; row < rows; ++row) {
-            const CellKind* found = kind_of_cell(cells.here[row]);
-            if (found == nullptr || !found->drawn_from_grid) {
-                continue;
-            }
-            const CellKind& kind = *found;
-            const float x
-                = static_cast<float>(col) * tile_size + static_cast<float>(kind.offset.x) - camera_x;
-            const float y
-                = static_cast<float>(row) * tile_size + static_cast<float>(kind.offset.y) - camera_y;
-            cell_pictures(kind, cells, row, kind.cell, [&](CellPicture picture) {
-                draw_cell_picture(picture_slot(picture, kind), kind, to_int(x), to_int(y));
-            });
-        }
-    }
+    return to_int(static_cast<float>(cell) * tile_size + static_cast<float>(offset) - camera);
 }
 
 void draw_walker(const Walker& walker)
@@ -179,9 +158,39 @@ void draw_start_box()
 
 } // namespace
 
+// An empty cell draws nothing, and a belt's run ends at the grid's edge.
+void draw_level_cells(const Box& area)
+{
+    const int columns = grid_extent(0, level_width);
+    const int rows = grid_extent(1, level_height);
+    if (rows == 0) {
+        return;
+    }
+    const GridSpan shown = cells_meeting(
+        area, columns, rows,
+        [](const CellKind& kind, CellPicture picture) { return picture_slot(picture, kind); },
+        [](int col, int offset) { return picture_start(col, offset, camera_x); },
+        [](int row, int offset) { return picture_start(row, offset, camera_y); });
+    for (int col = shown.columns.first; col < shown.columns.end; ++col) {
+        // The neighbours come from the whole grid, drawn or not.
+        const GridColumns cells(tile_grid, col, columns, rows);
+        for (int row = shown.rows.first; row < shown.rows.end; ++row) {
+            const CellKind* found = kind_of_cell(cells.here[row]);
+            if (found == nullptr || !found->drawn_from_grid) {
+                continue;
+            }
+            const CellKind& kind = *found;
+            const int x = picture_start(col, kind.offset.x, camera_x);
+            const int y = picture_start(row, kind.offset.y, camera_y);
+            cell_pictures(kind, cells, row, kind.cell,
+                [&](CellPicture picture) { draw_cell_picture(picture_slot(picture, kind), kind, x, y); });
+        }
+    }
+}
+
 void draw_play()
 {
-    draw_cells();
+    draw_level_cells({ 0, 0, screen_width, screen_height });
     draw_walkers();
 
     for (int i = 0; i < coins.count(); ++i) {

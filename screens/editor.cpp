@@ -4,8 +4,6 @@
 #include "core/state.h"
 #include "core/ui.h"
 
-#include <vector>
-
 namespace {
 
 constexpr float preview_frames = 30;
@@ -44,39 +42,14 @@ int picture_slot(CellPicture picture, int tool, const int* slots)
     return slots[tool];
 }
 
-// Every cell, on screen or not: the platform clips. The image slots are read
-// once a frame.
-void draw_cells()
+int column_x(int c)
 {
-    const int columns = grid_columns();
-    const int rows = grid_rows();
-    if (columns == 0 || rows == 0) {
-        return;
-    }
-    int slots[tool_count];
-    for (int tool = 0; tool < tool_count; tool++) {
-        slots[tool] = tool_slot(tool);
-    }
-    std::vector<int> row_y(static_cast<size_t>(rows));
-    for (int r = 0; r < rows; r++) {
-        row_y[static_cast<size_t>(r)] = to_int(tile_size * static_cast<float>(r) - editor_camera_y);
-    }
-    for (int c = 0; c < columns; c++) {
-        const GridColumns cells(editor_grid, c, columns, rows);
-        const int x = to_int(tile_size * static_cast<float>(c) - editor_camera_x);
-        for (int r = 0; r < rows; r++) {
-            const int tool = to_int(cells.here[r]);
-            if (tool < 0 || tool >= tool_count) {
-                continue;
-            }
-            const CellKind& kind = kind_of_tool(tool);
-            const int y = row_y[static_cast<size_t>(r)];
-            cell_pictures(kind, cells, r, kind.tool, [&](CellPicture picture) {
-                draw_cell_picture(
-                    picture_slot(picture, tool, slots), kind, x + kind.offset.x, y + kind.offset.y);
-            });
-        }
-    }
+    return to_int(tile_size * static_cast<float>(c) - editor_camera_x);
+}
+
+int row_y(int r)
+{
+    return to_int(tile_size * static_cast<float>(r) - editor_camera_y);
 }
 
 // A line along each cell's left and top edge; none along the far edges.
@@ -172,9 +145,43 @@ void count_down_preview()
 
 } // namespace
 
+// The image slots are read once a frame.
+void draw_editor_cells(const Box& area)
+{
+    if (grid_columns() == 0 || grid_rows() == 0) {
+        return;
+    }
+    int slots[tool_count];
+    for (int tool = 0; tool < tool_count; tool++) {
+        slots[tool] = tool_slot(tool);
+    }
+    const GridSpan shown = cells_meeting(
+        area, grid_columns(), grid_rows(),
+        [&](const CellKind& kind, CellPicture picture) { return picture_slot(picture, kind.tool, slots); },
+        [](int c, int offset) { return column_x(c) + offset; },
+        [](int r, int offset) { return row_y(r) + offset; });
+    for (int c = shown.columns.first; c < shown.columns.end; c++) {
+        // The neighbours come from the whole grid, drawn or not.
+        const GridColumns cells(editor_grid, c, grid_columns(), grid_rows());
+        const int x = column_x(c);
+        for (int r = shown.rows.first; r < shown.rows.end; r++) {
+            const int tool = to_int(cells.here[r]);
+            if (tool < 0 || tool >= tool_count) {
+                continue;
+            }
+            const CellKind& kind = kind_of_tool(tool);
+            const int y = row_y(r);
+            cell_pictures(kind, cells, r, kind.tool, [&](CellPicture picture) {
+                draw_cell_picture(
+                    picture_slot(picture, tool, slots), kind, x + kind.offset.x, y + kind.offset.y);
+            });
+        }
+    }
+}
+
 void run_editor()
 {
-    draw_cells();
+    draw_editor_cells({ 0, 0, screen_width, screen_height });
     draw_grid_lines();
     // Leaving does not cut the frame short: a save held with it still runs.
     if (key_state(key_leave) == 1) {

@@ -144,15 +144,7 @@ const uint16_t* renderer_pixels();
 // Starts a new frame from the background picture (black when none).
 void renderer_begin_frame();
 
-// What a slot holds, for tests and tools: false when the slot is empty.
-struct SpriteInfo {
-    int width; // whole image
-    int height;
-    int frame_width; // equal to width/height for a single image
-    int frame_height;
-    int frames; // 1 for a single image
-};
-bool sprite_info(int slot, SpriteInfo& info);
+// Whether a sound slot holds a sound, for tests and tools.
 bool sound_loaded(int slot);
 // The glyph cell of a loaded font; false when the font is not loaded.
 bool font_info(int font, CharSize& size);

@@ -21,9 +21,9 @@ bool slot_valid(int slot)
 
 } // namespace
 
-// True when a w x h picture at (x, y) has no pixel on the screen. The editor
-// and the play screen hand over every cell of a grid of up to a million
-// cells each frame, nearly all of them off the screen: this answer must come
+// True when a w x h picture at (x, y) has no pixel on the screen. The play
+// screen hands over every creature of a level each frame, up to a hundred
+// thousand walkers, nearly all of them off the screen: this answer must come
 // before any other work.
 static bool off_screen(int x, int y, int w, int h)
 {

@@ -576,9 +576,9 @@ double thread_ms()
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-// The whole grid is drawn every frame, so the largest one the setup screen
-// allows must still leave the frame in time. Only an optimised build without
-// sanitizers says anything about that; the best of several frames is taken.
+// The largest grid the setup screen allows must still leave the frame in
+// time. Only an optimised build without sanitizers says anything about that;
+// the best of several frames is taken.
 TEST_F(Editor, LargestGridFrameFitsInOneSixtieth)
 {
     // The most work a frame can hold: every cell filled, ground under ground

@@ -83,6 +83,7 @@ std::string crowd_text(int columns, int bands, const std::vector<char>& band_row
 }
 
 struct Figures {
+    double min_us = 0; // the pass least disturbed by other work: what two builds compare by
     double median_us = 0;
     double p99_us = 0; // less at the mercy of other work on the machine than the worst
     double worst_us = 0;
@@ -92,7 +93,7 @@ struct Figures {
 Figures figures_of(std::vector<double> costs)
 {
     std::sort(costs.begin(), costs.end());
-    return Figures { costs[costs.size() / 2], costs[costs.size() * 99 / 100], costs.back(),
+    return Figures { costs.front(), costs[costs.size() / 2], costs[costs.size() * 99 / 100], costs.back(),
         static_cast<int>(costs.size()) };
 }
 
@@ -122,8 +123,8 @@ double peak_mb()
 
 void report(const char* scene, const Figures& figures)
 {
-    std::printf("%-48s %10.1f %10.1f %10.1f %7d %8.0f\n", scene, figures.median_us, figures.p99_us,
-        figures.worst_us, figures.passes, peak_mb());
+    std::printf("%-48s %10.1f %10.1f %10.1f %10.1f %7d %8.0f\n", scene, figures.min_us, figures.median_us,
+        figures.p99_us, figures.worst_us, figures.passes, peak_mb());
 }
 
 // Loads custom slot `slot` into play and clicks "Ready?"; the cost of the
@@ -238,6 +239,15 @@ void open_editor(int width, int height, bool painted)
     headless_set_keys({});
 }
 
+// The view as far right and down as the stick takes it: the grid's cells
+// then lie left of and above the screen, where the pictures of some may
+// still reach it.
+void scroll_to_far_corner(float& camera_x, float& camera_y, float columns, float rows)
+{
+    camera_x = columns * tile_size - screen_width;
+    camera_y = rows * tile_size - screen_height;
+}
+
 // Start of zorvina-headless to its exit after the first frame shown.
 double runner_first_frame_ms(const std::string& runner, const std::string& dir)
 {
@@ -321,8 +331,8 @@ int main(int argc, char** argv)
     game_pass();
     const double startup_ms = std::chrono::duration<double, std::milli>(bench_clock::now() - start).count();
 
-    std::printf("%-48s %10s %10s %10s %7s %8s\n", "scene (one pass of the mode loop)", "median us", "99% us",
-        "worst us", "passes", "peak MB");
+    std::printf("%-48s %10s %10s %10s %10s %7s %8s\n", "scene (one pass of the mode loop)", "min us",
+        "median us", "99% us", "worst us", "passes", "peak MB");
     headless_set_pointer(300, 20, 0);
     game_pass();
     report("main menu", time_passes(4000 / scale));
@@ -333,6 +343,8 @@ int main(int argc, char** argv)
     start_custom_level(6);
     describe_level();
     report("1022 x 1022 level in play, every kind of cell", time_passes(400 / scale));
+    scroll_to_far_corner(camera_x, camera_y, level_width, level_height);
+    report("the same, scrolled to the far corner", time_passes(400 / scale));
     start_custom_level(4);
     describe_level();
     report("the same, creatures on 8 x 8 screens", time_passes(200 / scale));
@@ -347,8 +359,13 @@ int main(int argc, char** argv)
     report("editor 16 x 12, every cell painted", time_passes(4000 / scale));
     open_editor(level_size_limit, level_size_limit, false);
     report("editor 1022 x 1022, empty", time_passes(400 / scale));
+    scroll_to_far_corner(editor_camera_x, editor_camera_y, editor_width, editor_height);
+    report("the same, scrolled to the far corner", time_passes(400 / scale));
     open_editor(level_size_limit, level_size_limit, true);
     report("editor 1022 x 1022, every cell painted", time_passes(400 / scale));
+    scroll_to_far_corner(editor_camera_x, editor_camera_y, editor_width, editor_height);
+    report("the same, scrolled to the far corner", time_passes(400 / scale));
+    open_editor(level_size_limit, level_size_limit, true);
     custom_slot = 4;
     headless_set_keys({ key_save });
     report("editor 1022 x 1022, painted, saving every pass", time_passes(quick ? 2 : 10));
