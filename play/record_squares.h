@@ -30,8 +30,10 @@ struct Placed {
     int index;
 };
 
-inline bool before(const Placed& a, const Placed& b)
-{
+// An object rather than a function, so that the searches and sorts, which
+// run many times a frame in a crowded level, compare inline instead of
+// through a pointer.
+inline constexpr auto before = [](const Placed& a, const Placed& b) {
     if (a.column != b.column) {
         return a.column < b.column;
     }
@@ -39,7 +41,7 @@ inline bool before(const Placed& a, const Placed& b)
         return a.row < b.row;
     }
     return a.index < b.index;
-}
+};
 
 template <typename Record> std::vector<Placed> place_records(RecordArray<Record>& records)
 {

@@ -124,11 +124,13 @@ void surface_blit(const Surface& surface, int sx, int sy, int w, int h, int64_t 
     }
     for (int64_t row = 0; row < height; ++row) {
         const size_t source = static_cast<size_t>(sy + skip_y + row) * surface.width + sx + skip_x;
+        const uint16_t* pixels = surface.pixels.data() + source;
+        const uint8_t* opaque = surface.opaque.data() + source;
         uint16_t* target = frame + (y + row) * screen_width + x;
+        // Every pixel of the span is written, a hidden one with what it held:
+        // with no branch in it the loop does many pixels at once.
         for (int64_t col = 0; col < width; ++col) {
-            if (surface.opaque[source + col]) {
-                target[col] = surface.pixels[source + col];
-            }
+            target[col] = opaque[col] != 0 ? pixels[col] : target[col];
         }
     }
 }
