@@ -86,7 +86,9 @@ OwnedFd walk(const OwnedFd& start, const std::string& path, std::string& last, s
     std::deque<std::string> parts = parts_of(path);
     const bool from_root = !path.empty() && path[0] == '/';
     OwnedFd folder = from_root ? open_folder("/") : OwnedFd(::openat(start.get(), ".", O_PATH | O_CLOEXEC));
-    shown = from_root ? "/" : "";
+    // Set by count and character, not from a literal: GCC 12 warns falsely
+    // (-Wrestrict, GCC bug 105329) where it inlines that copy here.
+    shown.assign(from_root ? 1 : 0, '/');
     int links = 0;
     while (folder.valid() && !parts.empty()) {
         const std::string part = std::move(parts.front());
@@ -115,7 +117,7 @@ OwnedFd walk(const OwnedFd& start, const std::string& path, std::string& last, s
             parts.insert(parts.begin(), more.begin(), more.end());
             if (text[0] == '/') {
                 folder = open_folder("/");
-                shown = "/";
+                shown.assign(1, '/');
             }
             if (parts.empty()) {
                 break; // a link to the root, which is no file
