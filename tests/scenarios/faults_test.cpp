@@ -12,8 +12,7 @@ namespace fs = std::filesystem;
 
 TEST(Faults, WithEveryDataFileMissingTheGameRunsAndNamesEachOnce)
 {
-    RunOptions options;
-    options.dir = game_dir_for(-1);
+    RunOptions options = run_by(-1);
     fs::remove_all(options.dir);
     fs::create_directory(options.dir);
     Script script;
@@ -58,10 +57,7 @@ TEST(Faults, WithEveryDataFileMissingTheGameRunsAndNamesEachOnce)
 
 TEST(Faults, ASaveIntoAReadOnlyFolderFailsAndTheOldLevelStays)
 {
-    const int user = unprivileged_user();
-    RunOptions options;
-    options.run_as = user;
-    options.dir = game_dir_for(user);
+    RunOptions options = run_by(unprivileged_user());
     const std::string folder = options.dir + "/livelli/personali";
     write_file(folder + "/custom1.txt", old_level);
     const std::vector<std::string> names = folder_names(folder);
@@ -96,10 +92,7 @@ TEST(Faults, ASaveIntoAReadOnlyFolderFailsAndTheOldLevelStays)
 
 TEST(Faults, AnUnreadableLevelFileIsALevelWithoutWalkers)
 {
-    const int user = unprivileged_user();
-    RunOptions options;
-    options.run_as = user;
-    options.dir = game_dir_for(user);
+    RunOptions options = run_by(unprivileged_user());
     const std::string folder = options.dir + "/livelli/personali";
     const std::string level = folder + "/custom2.txt";
     write_file(level, old_level);

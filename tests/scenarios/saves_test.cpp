@@ -241,9 +241,7 @@ TEST(Faults, ASaveTheSystemRefusesKeepsTheOldLevelAndTheEditorAtWork)
     std::string skipped;
     for (const SaveCase& c : cases) {
         SCOPED_TRACE(c.name);
-        RunOptions options;
-        options.run_as = c.as_nobody ? unprivileged_user() : -1;
-        options.dir = game_dir_for(options.run_as);
+        RunOptions options = run_by(c.as_nobody ? unprivileged_user() : -1);
         options.file_size_limit = c.file_size_limit;
         options.umask = c.umask;
         const std::string folder = options.dir + "/livelli/personali";
@@ -484,9 +482,7 @@ TEST(Faults, ASaveReplacesOnlyAPlainFileAtTheEndOfLinksTheKernelWouldFollow)
     std::string skipped;
     for (const PlacedLevel& c : cases) {
         SCOPED_TRACE(c.name);
-        RunOptions options;
-        options.run_as = c.as_nobody ? unprivileged_user() : -1;
-        options.dir = game_dir_for(options.run_as);
+        RunOptions options = run_by(c.as_nobody ? unprivileged_user() : -1);
         const std::string level = options.dir + "/livelli/personali/custom1.txt";
         const std::string folder = fs::path(level).parent_path();
         const std::string target = c.prepare(options.dir);

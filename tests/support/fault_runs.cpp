@@ -47,15 +47,17 @@ std::vector<std::string> folder_names(const std::string& folder)
     return names;
 }
 
-std::string game_dir_for(int user)
+RunOptions run_by(int user)
 {
-    const std::string dir = make_game_dir();
+    RunOptions options;
+    options.run_as = user;
+    options.dir = make_game_dir();
     if (user >= 0) {
-        fs::permissions(dir,
+        fs::permissions(options.dir,
             fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
                 | fs::perms::others_exec);
     }
-    return dir;
+    return options;
 }
 
 void expect_clean_end(const RunResult& run)

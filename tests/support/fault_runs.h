@@ -87,8 +87,9 @@ int count_lines(const std::string& text, const std::string& part);
 std::vector<std::string> operations(const std::vector<std::string>& lines);
 // A folder's names, sorted.
 std::vector<std::string> folder_names(const std::string& folder);
-// A copy of data/ that `user` may enter and read.
-std::string game_dir_for(int user);
+// A run as `user` (-1: this one) in a fresh copy of data/ that the user may
+// enter and read.
+RunOptions run_by(int user);
 // The run quit or ran out of passes, with a dump and no fatal error.
 void expect_clean_end(const RunResult& run);
 // Names in the folders a save touches that look like temporary files.
