@@ -168,11 +168,30 @@ if [ "${1:-}" = "--inside" ]; then
     xdotool mouseup 1
     expect_clean_end "the quit button"
 
-    # Closing the window ends the program as the quit button does.
+    # Closing the window ends the program as the quit button does, here in
+    # level 1, whose load starts the music.
+    click() { # picture x, y
+        # shellcheck disable=SC2046
+        xdotool mousemove $(to_screen "$1" "$2")
+        sleep 0.3
+        xdotool mousedown 1
+        sleep 0.3
+        xdotool mouseup 1
+        sleep 0.3
+    }
     start_game
     sleep 1
+    find_picture
+    click 80 170 # play
+    click 100 120 # level 1
+    sleep 0.5
     close_window "$window"
     expect_clean_end "closing the window"
+    # Every sound and the music were read from their files.
+    if grep -E "not found|cannot be" zorvina.log; then
+        fail "a sound, the music or a picture did not load"
+    fi
+    grep -q "^Zorvina: starting" zorvina.log || fail "the game printed no start line"
     echo "sdl_window_check: window drawn, mouse followed, quit and close with status 0"
     exit 0
 fi

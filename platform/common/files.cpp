@@ -16,17 +16,13 @@
 // reached, through its descriptor, so nothing reads the path again.
 #include "platform/common/internal.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -55,14 +51,6 @@ Channel& channel_at(int channel)
     return channels[channel];
 }
 
-// A plain file or a folder. A pipe would hold the game waiting for a writer
-// and a device may never end, so the game takes neither for one of its files.
-bool exists(const std::string& path)
-{
-    struct stat info { };
-    return ::stat(path.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode));
-}
-
 // Flushes a folder's entry list, so that a rename in it survives a power cut.
 void sync_folder(int folder)
 {
@@ -70,15 +58,6 @@ void sync_folder(int folder)
     if (listing.valid()) {
         ::fsync(listing.get());
     }
-}
-
-std::string folder_of(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // Removes the channel's temporary file. Answers, for the line that tells the
@@ -153,17 +132,16 @@ mode_t new_file_mode()
 
 int open_for_reading(Channel& ch, const std::string& name)
 {
-    const std::string path = resolve_path(name);
-    struct stat info { };
-    if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        report_missing("file not found", name);
+    OwnedFd file = plain_file_open(name, "file cannot be opened");
+    if (!file.valid()) {
         return 0;
     }
-    ch.file = std::fopen(path.c_str(), "rb");
+    ch.file = ::fdopen(file.get(), "rb");
     if (ch.file == nullptr) {
         report_missing("file cannot be opened", name);
         return 0;
     }
+    file.release(); // the stream's now
     ch.mode = reading;
     return 1;
 }
@@ -244,41 +222,6 @@ int finish_write(Channel& ch)
 }
 
 } // namespace
-
-std::string resolve_path(const std::string& name)
-{
-    if (name.empty()) {
-        return {};
-    }
-    if (exists(name)) {
-        return name;
-    }
-    // Only the last part is matched without regard to case, in the folder as written.
-    const size_t slash = name.rfind('/');
-    const std::string folder = folder_of(name);
-    const std::string last = slash == std::string::npos ? name : name.substr(slash + 1);
-    if (last.empty()) {
-        return {};
-    }
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) {
-        return {};
-    }
-    std::vector<std::string> matches;
-    const std::string prefix = slash == std::string::npos ? "" : name.substr(0, slash + 1);
-    while (const dirent* entry = ::readdir(dir)) {
-        if (::strcasecmp(entry->d_name, last.c_str()) == 0 && exists(prefix + entry->d_name)) {
-            matches.emplace_back(entry->d_name);
-        }
-    }
-    ::closedir(dir);
-    if (matches.empty()) {
-        return {};
-    }
-    // Several spellings of one name: the same one every time.
-    std::sort(matches.begin(), matches.end());
-    return prefix + matches.front();
-}
 
 int file_open(int channel, const std::string& file, int mode)
 {

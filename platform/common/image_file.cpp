@@ -1,7 +1,9 @@
 // Reading an image file whole and handing it to the decoder its signature names.
 #include "image_decode.h"
 
-#include <cstdio>
+#include <unistd.h>
+
+#include <cerrno>
 
 bool decode_image(const std::vector<uint8_t>& bytes, DecodedImage& image)
 {
@@ -11,29 +13,22 @@ bool decode_image(const std::vector<uint8_t>& bytes, DecodedImage& image)
     return decode_png(bytes.data(), bytes.size(), image);
 }
 
-bool read_file_bytes(const std::string& path, size_t max_bytes, std::vector<uint8_t>& bytes)
+bool read_file_bytes(int fd, size_t max_bytes, std::vector<uint8_t>& bytes)
 {
     bytes.clear();
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return false;
-    }
-    bool ok = true;
     uint8_t buffer[65536];
-    size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        if (bytes.size() + count > max_bytes) {
-            ok = false;
-            break;
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count == 0) {
+            return true;
+        }
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0 || bytes.size() + static_cast<size_t>(count) > max_bytes) {
+            bytes.clear();
+            return false;
         }
         bytes.insert(bytes.end(), buffer, buffer + count);
     }
-    if (std::ferror(file)) {
-        ok = false;
-    }
-    std::fclose(file);
-    if (!ok) {
-        bytes.clear();
-    }
-    return ok;
 }

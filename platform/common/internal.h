@@ -9,50 +9,6 @@
 #include <cstdint>
 #include <string>
 
-// Sound slots 0 to 127: the shared half keeps which are loaded, each backend
-// what they hold.
-constexpr int sound_slots = 128;
-
-// ------------------------------------------------ implemented by each backend
-// (sdl/ for the window, headless/ for the runner; chosen at link time)
-
-// Starts the backend; it prints the start line (start_line_print) once it
-// has somewhere to show the game, so that a window that cannot open leaves
-// only the line that says why.
-void backend_start(const RuntimeSettings& settings, const std::string& title);
-// Shows the finished 320 x 240 RGB565 picture, paces, then reads input.
-void backend_present(const uint16_t* pixels);
-MouseState backend_mouse();
-int backend_key(int key_code);
-void backend_sound_load(int slot, const std::string& path);
-void backend_sound_play(int slot, float pan, float volume);
-// Answers false when the music cannot be loaded.
-bool backend_music_play(const std::string& path, int loop);
-void backend_music_stop();
-void backend_music_volume(float volume);
-// Records one traced platform call ("music_play music/x.mp3 1"); the headless
-// backend writes it with the pass number, the window ignores it.
-void backend_trace(const std::string& call);
-// Shuts the backend down and ends the process with the status.
-[[noreturn]] void backend_exit(int status);
-
-// ------------------------------------------------ shared (platform/common)
-
-// "Zorvina: starting, 320 x 240 at 60 frames per second", for backend_start.
-void start_line_print(const RuntimeSettings& settings, const std::string& title);
-// The file a game name refers to: as written when it exists, else the one
-// whose last part matches without regard to case. Empty when none.
-std::string resolve_path(const std::string& name);
-// Prints the platform's one line for a file it cannot find.
-void report_missing(const std::string& what, const std::string& name);
-// The code given to runtime_error_set, 0 when none.
-int runtime_error_code();
-// Closes every file channel at the end of the program; an unfinished write
-// is dropped and never replaces its target.
-void files_close_all();
-// A text made safe for one word of a trace line (see files.cpp).
-std::string trace_word(const std::string& text);
-
 // A descriptor, closed when it goes.
 class OwnedFd {
 public:
@@ -89,6 +45,60 @@ public:
 private:
     int fd_ = -1;
 };
+
+// Sound slots 0 to 127: the shared half keeps which are loaded, each backend
+// what they hold.
+constexpr int sound_slots = 128;
+
+// ------------------------------------------------ implemented by each backend
+// (sdl/ for the window, headless/ for the runner; chosen at link time)
+
+// Starts the backend; it prints the start line (start_line_print) once it
+// has somewhere to show the game, so that a window that cannot open leaves
+// only the line that says why.
+void backend_start(const RuntimeSettings& settings, const std::string& title);
+// Shows the finished 320 x 240 RGB565 picture, paces, then reads input.
+void backend_present(const uint16_t* pixels);
+MouseState backend_mouse();
+int backend_key(int key_code);
+// The sound and music operations take a plain file open for reading
+// (plain_file_open) and keep or close it; `name` is the game's, for the line
+// that says the sound cannot be loaded.
+void backend_sound_load(int slot, OwnedFd file, const std::string& name);
+void backend_sound_play(int slot, float pan, float volume);
+// Answers false when the music cannot be loaded.
+bool backend_music_play(OwnedFd file, int loop);
+void backend_music_stop();
+void backend_music_volume(float volume);
+// Records one traced platform call ("music_play music/x.mp3 1"); the headless
+// backend writes it with the pass number, the window ignores it.
+void backend_trace(const std::string& call);
+// Shuts the backend down and ends the process with the status.
+[[noreturn]] void backend_exit(int status);
+
+// ------------------------------------------------ shared (platform/common)
+
+// "Zorvina: starting, 320 x 240 at 60 frames per second", for backend_start.
+void start_line_print(const RuntimeSettings& settings, const std::string& title);
+// The file a game name refers to: as written when it exists, else the one
+// whose last part matches without regard to case. Empty when none.
+std::string resolve_path(const std::string& name);
+// That file, opened once for reading and checked on its descriptor to be a
+// plain file, so that nothing put in its place meanwhile makes the game
+// wait: the open does not wait (a pipe's would, for a writer) and takes no
+// terminal. Invalid where the name leads to no plain file, after the line
+// "file not found: NAME", and where the system refuses the open, after the
+// line "`refused`: NAME" (plain_files.cpp).
+OwnedFd plain_file_open(const std::string& name, const std::string& refused);
+// Prints the platform's one line for a file it cannot find.
+void report_missing(const std::string& what, const std::string& name);
+// The code given to runtime_error_set, 0 when none.
+int runtime_error_code();
+// Closes every file channel at the end of the program; an unfinished write
+// is dropped and never replaces its target.
+void files_close_all();
+// A text made safe for one word of a trace line (see files.cpp).
+std::string trace_word(const std::string& text);
 
 // The paths a save touches (path_walk.cpp).
 // Makes `folder` the working folder and remembers its path, which every save

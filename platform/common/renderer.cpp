@@ -39,15 +39,15 @@ const uint16_t* renderer_pixels()
 bool surface_load(const std::string& name, const char* what, bool use_key, uint32_t key, Surface& surface)
 {
     surface = Surface();
-    const std::string path = resolve_path(name);
-    if (path.empty()) {
-        report_missing("file not found", name);
+    const std::string cannot = std::string(what) + " cannot be read";
+    const OwnedFd file = plain_file_open(name, cannot);
+    if (!file.valid()) {
         return false;
     }
     std::vector<uint8_t> bytes;
     DecodedImage image;
-    if (!read_file_bytes(path, max_image_file_bytes, bytes) || !decode_image(bytes, image)) {
-        report_missing(std::string(what) + " cannot be read", name);
+    if (!read_file_bytes(file.get(), max_image_file_bytes, bytes) || !decode_image(bytes, image)) {
+        report_missing(cannot, name);
         return false;
     }
     const size_t count = image.pixels.size();

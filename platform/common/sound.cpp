@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -38,12 +39,11 @@ void sound_load(const std::string& file, int slot, int buffers)
     if (slot < 0 || slot >= sound_slots) {
         return;
     }
-    const std::string path = resolve_path(file);
-    if (path.empty()) {
-        report_missing("file not found", file);
+    OwnedFd opened = plain_file_open(file, "sound cannot be loaded");
+    if (!opened.valid()) {
         return;
     }
-    backend_sound_load(slot, path);
+    backend_sound_load(slot, std::move(opened), file);
     loaded[slot] = true;
 }
 
@@ -67,13 +67,12 @@ void music_play(const std::string& file, int loop)
 {
     backend_trace("music_play " + trace_word(file) + " " + std::to_string(loop));
     music_volume_known = false;
-    const std::string path = resolve_path(file);
-    if (path.empty()) {
-        report_missing("file not found", file);
+    OwnedFd opened = plain_file_open(file, "music cannot be loaded");
+    if (!opened.valid()) {
         backend_music_stop();
         return;
     }
-    if (!backend_music_play(path, loop)) {
+    if (!backend_music_play(std::move(opened), loop)) {
         report_missing("music cannot be loaded", file);
     }
 }

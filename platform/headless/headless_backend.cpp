@@ -175,11 +175,11 @@ int backend_key(int key_code)
 }
 
 // No sound device: sounds and music are only recorded, by the trace.
-void backend_sound_load(int /*slot*/, const std::string& /*path*/) { }
+void backend_sound_load(int /*slot*/, OwnedFd /*file*/, const std::string& /*name*/) { }
 
 void backend_sound_play(int /*slot*/, float /*pan*/, float /*volume*/) { }
 
-bool backend_music_play(const std::string& /*path*/, int /*loop*/)
+bool backend_music_play(OwnedFd /*file*/, int /*loop*/)
 {
     return true;
 }

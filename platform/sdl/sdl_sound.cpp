@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -35,6 +36,22 @@ void free_music()
         Mix_FreeMusic(music);
         music = nullptr;
     }
+}
+
+// A stream over the open file, which it closes; null, with the file closed,
+// when it cannot be made.
+SDL_RWops* stream_of(OwnedFd file)
+{
+    std::FILE* stream = ::fdopen(file.get(), "rb");
+    if (stream == nullptr) {
+        return nullptr;
+    }
+    file.release();
+    SDL_RWops* rw = SDL_RWFromFP(stream, SDL_TRUE);
+    if (rw == nullptr) {
+        std::fclose(stream);
+    }
+    return rw;
 }
 
 } // namespace
@@ -78,7 +95,7 @@ void sdl_sound_stop()
     Mix_Quit();
 }
 
-void backend_sound_load(int slot, const std::string& path)
+void backend_sound_load(int slot, OwnedFd file, const std::string& name)
 {
     if (slot < 0 || slot >= sound_slots) {
         return;
@@ -87,12 +104,13 @@ void backend_sound_load(int slot, const std::string& path)
         Mix_FreeChunk(sounds[slot]);
         sounds[slot] = nullptr;
     }
-    if (!audio_open || path.empty()) {
+    if (!audio_open) {
         return;
     }
-    sounds[slot] = Mix_LoadWAV(path.c_str());
+    SDL_RWops* stream = stream_of(std::move(file));
+    sounds[slot] = stream == nullptr ? nullptr : Mix_LoadWAV_RW(stream, 1);
     if (sounds[slot] == nullptr) {
-        report_missing("sound cannot be loaded", path);
+        report_missing("sound cannot be loaded", name);
     }
 }
 
@@ -106,13 +124,15 @@ void backend_sound_play(int slot, float, float volume)
     Mix_PlayChannel(-1, sounds[slot], 0); // no free channel: this one is dropped
 }
 
-bool backend_music_play(const std::string& path, int loop)
+bool backend_music_play(OwnedFd file, int loop)
 {
     free_music();
     if (!audio_open) {
         return true; // silent by choice of the machine, not a fault of the file
     }
-    music = Mix_LoadMUS(path.c_str());
+    // The music is read from the stream while it plays; freeing it closes the file.
+    SDL_RWops* stream = stream_of(std::move(file));
+    music = stream == nullptr ? nullptr : Mix_LoadMUS_RW(stream, 1);
     if (music == nullptr) {
         return false;
     }

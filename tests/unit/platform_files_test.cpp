@@ -1,7 +1,9 @@
 // File channels: line reading, names matched without regard to case, writes
 // that replace their target only when closed, writes the system refuses, and
 // the fatal ends.
+#include "platform/common/internal.h"
 #include "platform/platform.h"
+#include "support/bmp_writer.h"
 #include "support/headless_session.h"
 #include "support/runner.h"
 
@@ -16,10 +18,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -146,6 +153,102 @@ TEST_F(PlatformFiles, MatchesOnlyTheLastPartOfANameWithoutRegardToCase)
     EXPECT_NE(output.find("custom1.txt"), std::string::npos) << output;
     EXPECT_EQ(file_open(0, folder + "/custom2.txt", 1), 0);
     EXPECT_EQ(file_open(0, folder, 1), 0); // a folder is no file
+}
+
+namespace {
+
+// Opens whatever pipe stands at one of the paths for writing, which lets
+// an open waiting there for a writer go on.
+void release_a_waiting_reader(const std::vector<std::string>& paths)
+{
+    for (const std::string& path : paths) {
+        struct stat info { };
+        if (lstat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode)) {
+            const int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) {
+                close(writer);
+            }
+        }
+    }
+}
+
+} // namespace
+
+// Someone who may write the folder swaps the file for a pipe, back and forth,
+// as fast as the system lets them: whichever an open meets, nothing waits.
+// A plain file is read, and a pipe is a file not found. Were the name looked
+// at and then opened, some open would meet the pipe and wait for a writer.
+TEST_F(PlatformFiles, AFileSwappedForAPipeAtItsOpenIsAFileNotFoundAndNothingWaits)
+{
+    const std::string name = folder + "/swapped.bmp";
+    const std::string other = folder + "/other";
+    write_file(name, bmp_solid(2, 2, Rgb { 10, 20, 30 }));
+    ASSERT_EQ(mkfifo(other.c_str(), 0644), 0);
+    if (renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE) != 0) {
+        GTEST_SKIP() << "no exchange of names on this file system";
+    }
+    std::atomic<bool> done { false };
+    std::atomic<bool> waited { false };
+    std::thread swapper([&] {
+        while (!done.load()) {
+            renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE);
+        }
+    });
+    // An open that waits is let go after a while, so that the test fails
+    // instead of hanging.
+    std::thread watchdog([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done.load()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                waited.store(true);
+                release_a_waiting_reader({ name, other });
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    // Every kind of file the game reads, each opened many times.
+    const struct {
+        const char* kind;
+        std::function<bool()> read;
+    } readers[] = {
+        { "a level", [&] { return file_open(0, name, 1) == 1; } },
+        { "a picture",
+            [&] {
+                sprite_load(name, 90);
+                SpriteInfo info {};
+                return sprite_info(90, info);
+            } },
+        { "a sound",
+            [&] {
+                sound_load(name, 5, 1);
+                return sound_loaded(5);
+            } },
+        { "the music", [&] { return music_play(name, 1), true; } },
+    };
+    for (const auto& reader : readers) {
+        SCOPED_TRACE(reader.kind);
+        int read = 0;
+        int refused = 0;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        while (std::chrono::steady_clock::now() < until && !waited.load()) {
+            testing::internal::CaptureStdout();
+            const bool opened = reader.read();
+            const std::string output = testing::internal::GetCapturedStdout();
+            if (output.empty()) {
+                read += opened ? 1 : 0;
+                EXPECT_TRUE(opened);
+            } else {
+                ++refused;
+                EXPECT_EQ(output, "file not found: " + name + "\n");
+            }
+            platform_reset();
+        }
+        EXPECT_GT(read + refused, 0);
+    }
+    done.store(true);
+    swapper.join();
+    watchdog.join();
+    EXPECT_FALSE(waited.load()) << "an open waited at the pipe";
 }
 
 TEST_F(PlatformFiles, AWriteReplacesTheTargetOnlyWhenClosed)
