@@ -39,6 +39,7 @@ struct Channel {
     std::string shown; // writing: that folder's path as walked, for the message
     std::string target; // writing: the file's name in the folder, replaced at close
     std::string temporary; // writing: the name the bytes go to until then
+    std::string narrowed; // writing: what the new file grants less than the old, for the line
 };
 
 Channel channels[channel_count];
@@ -100,11 +101,15 @@ void give_up(Channel& ch, int reason)
 
 // Whether this user may put a new file in the place of the one `target`
 // names in `folder`, as writing it in place would allow: nothing there yet,
-// or a plain file this user may write, and in a sticky folder only the
-// file's owner, the folder's owner or root may rename over it. (A root
-// stripped of its rights is caught at the rename, which fails as any refused
-// step does.) `old` is then the file, opened without following a link, and
-// `info` its status; nothing else is there for a new file.
+// or a plain file this user may write. In a sticky folder only the file's
+// owner, the folder's owner or root may rename over it; and where anyone may
+// write that folder, a file there that is neither this user's nor the
+// folder owner's is a stranger's, which the kernel's rule for protected files
+// (fs.protected_regular) keeps even the folder's owner from writing to,
+// whatever that setting is: a save into it would take over the stranger's
+// rights. (A root stripped of its rights is caught at the rename, which
+// fails as any refused step does.) `old` is then the file, opened without
+// following a link, and `info` its status; nothing else is there for a new file.
 bool may_replace(int folder, const std::string& target, OwnedFd& old, struct stat& info)
 {
     old = OwnedFd(::openat(folder, target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
@@ -118,7 +123,10 @@ bool may_replace(int folder, const std::string& target, OwnedFd& old, struct sta
         return false;
     }
     const uid_t user = ::geteuid();
-    return (holder.st_mode & S_ISVTX) == 0 || user == 0 || info.st_uid == user || holder.st_uid == user;
+    if ((holder.st_mode & S_ISVTX) == 0 || user == 0 || info.st_uid == user) {
+        return true;
+    }
+    return holder.st_uid == user && (holder.st_mode & S_IWOTH) == 0;
 }
 
 // The mode fopen gives a new file: 0666 less the umask, which can only be
@@ -169,8 +177,9 @@ int open_for_writing(Channel& ch, const std::string& name)
         report_missing("file cannot be created", name);
         return 0;
     }
+    std::string narrowed;
     if (old.valid()) {
-        keep_what_the_old_file_grants(old.get(), info, fd);
+        narrowed = keep_what_the_old_file_grants(folder.get(), target, old.get(), info, fd);
     } else {
         ::fchmod(fd, new_file_mode());
     }
@@ -187,6 +196,7 @@ int open_for_writing(Channel& ch, const std::string& name)
     ch.shown = shown;
     ch.target = target;
     ch.temporary = temporary;
+    ch.narrowed = narrowed;
     return 1;
 }
 
@@ -291,6 +301,8 @@ void file_close(int channel)
         const int reason = finish_write(ch);
         if (reason != 0) {
             give_up(ch, reason);
+        } else if (!ch.narrowed.empty()) {
+            report_missing("file written with fewer rights", ch.name + ": " + ch.narrowed);
         }
     }
     drop(ch);

@@ -18,6 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr int save_tries = 3;
+
 // A save the system refuses, or one that must follow a link or keep a mode.
 struct SaveCase {
     const char* name;
@@ -29,8 +31,13 @@ struct SaveCase {
     std::function<bool(const std::string& folder)> prepare;
     int opens; // file_open's answer
     bool saved; // false: refused, the old level stays
-    std::string line; // what the output says for each try, when refused
+    std::string line; // what the output says for each try; empty: nothing, when saved
     std::function<void(const std::string& folder)> check; // what else must hold
+    std::vector<int> groups = {}; // the run's supplementary groups
+    bool without_proc_fds = false; // /proc/self/fd empty, as without /proc
+    // How many tries say the line: a save that gave fewer rights leaves a
+    // level whose next save keeps all it grants.
+    int tries_said = save_tries;
 };
 
 constexpr fs::perms writable_by_all = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read
@@ -43,6 +50,20 @@ mode_t mode_bits(const std::string& path)
     return info.st_mode & 07777;
 }
 
+// The file's owner and group, as "uid:gid".
+std::string owners(const std::string& path)
+{
+    struct stat info { };
+    ::stat(path.c_str(), &info);
+    return std::to_string(info.st_uid) + ":" + std::to_string(info.st_gid);
+}
+
+// Gives the file to the user and group; false where this user cannot.
+bool give(const std::string& path, uid_t user, gid_t group)
+{
+    return ::chown(path.c_str(), user, group) == 0;
+}
+
 // What the editor saves on MAKE with a walker painted at (30, 30).
 std::string saved_level()
 {
@@ -53,8 +74,6 @@ std::string saved_level()
     }
     return "16\r\n12\r\n" + blank + " P" + std::string(14, ' ') + "\r\n" + rows;
 }
-
-constexpr int save_tries = 3;
 
 // From the main menu into the editor on slot 1, a walker painted, and the
 // save key held for `save_tries` passes. Answers false, with the reason added
@@ -69,7 +88,7 @@ bool run_held_save(RunOptions options, const char* name, std::string& skipped, R
     options.frames = script.passes() + 5;
     run = run_headless(options);
     if (run.exit_status == 126) {
-        skipped += std::string(" ") + name + " (no unprivileged user);";
+        skipped += std::string(" ") + name + " (no unprivileged user, or no mount of its own);";
         return false;
     }
     expect_clean_end(run);
@@ -96,6 +115,8 @@ constexpr uint16_t owner_entry = 0x01, user_entry = 0x02, group_entry = 0x04, ma
 constexpr uint32_t no_id = 0xffffffff;
 // Another user: the stranger who plants a link, and the one an access list names.
 constexpr uid_t daemon_user = 1;
+// A group nobody is not in, unless a run makes it one of its groups.
+constexpr gid_t adm_group = 4;
 
 // An access list as the kernel keeps it in system.posix_acl_access: version
 // 2, then each entry, little-endian.
@@ -232,10 +253,102 @@ TEST(Faults, ASaveTheSystemRefusesKeepsTheOldLevelAndTheEditorAtWork)
                 return ::geteuid() == 0 && ::chown((folder + "/custom1.txt").c_str(), nobody, nobody) == 0
                     && set_attribute(folder + "/custom1.txt", "security.zorvina", "root's");
             },
-            1, true, "",
+            1, true,
+            "file written with fewer rights: livelli/personali/custom1.txt: its extended attributes could "
+            "not "
+            "be copied, so its group and others get no rights",
             [](const std::string& folder) {
                 EXPECT_EQ(attribute(folder + "/custom1.txt", "security.zorvina"), "none");
                 EXPECT_EQ(mode_bits(folder + "/custom1.txt"), 0600u);
+            },
+            {}, false, 1 },
+        // The group's rights stay the group's: the player may not give the
+        // level back to daemon, but is in adm and keeps the level adm's.
+        { "another user's level the player writes through its group", true, -1, -1,
+            [&](const std::string& folder) {
+                plain_level(folder);
+                fs::permissions(folder, fs::perms::all);
+                fs::permissions(folder + "/custom1.txt",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read
+                        | fs::perms::group_write);
+                return give(folder + "/custom1.txt", daemon_user, adm_group);
+            },
+            1, true, "",
+            [](const std::string& folder) {
+                EXPECT_EQ(owners(folder + "/custom1.txt"), std::to_string(nobody) + ":4");
+                EXPECT_EQ(mode_bits(folder + "/custom1.txt"), 0660u);
+            },
+            { adm_group } },
+        // The player is not in adm: the new level cannot be adm's, and the
+        // player's own group does not take over adm's rights.
+        { "the player's level in a group the player is not in", true, -1, -1,
+            [&](const std::string& folder) {
+                plain_level(folder);
+                fs::permissions(folder, fs::perms::all);
+                fs::permissions(folder + "/custom1.txt",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read
+                        | fs::perms::group_write | fs::perms::others_read);
+                return give(folder + "/custom1.txt", nobody, adm_group);
+            },
+            1, true,
+            "file written with fewer rights: livelli/personali/custom1.txt: its group could not be kept, so "
+            "the "
+            "group gets no rights",
+            [](const std::string& folder) {
+                EXPECT_EQ(
+                    owners(folder + "/custom1.txt"), std::to_string(nobody) + ":" + std::to_string(nobody));
+                EXPECT_EQ(mode_bits(folder + "/custom1.txt"), 0604u);
+            },
+            {}, false, 1 },
+        // The old level's attributes are read through a descriptor of its
+        // own, so a system without /proc keeps them and the bits.
+        { "a level with an attribute, where /proc is not mounted", true, -1, -1,
+            [&](const std::string& folder) {
+                plain_level(folder);
+                fs::permissions(folder, fs::perms::all);
+                fs::permissions(folder + "/custom1.txt",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read
+                        | fs::perms::others_read);
+                return give(folder + "/custom1.txt", nobody, nobody)
+                    && set_attribute(folder + "/custom1.txt", "user.zorvina", "kept");
+            },
+            1, true, "",
+            [](const std::string& folder) {
+                EXPECT_EQ(attribute(folder + "/custom1.txt", "user.zorvina"), "kept");
+                EXPECT_EQ(mode_bits(folder + "/custom1.txt"), 0644u);
+            },
+            {}, true },
+        // A level the player may write but not read has its attributes read
+        // through /proc; without it they cannot be, and the line says what
+        // that cost.
+        { "a level the player may not read, where /proc is not mounted", true, -1, -1,
+            [&](const std::string& folder) {
+                plain_level(folder);
+                fs::permissions(folder, fs::perms::all);
+                fs::permissions(folder + "/custom1.txt",
+                    fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write);
+                return give(folder + "/custom1.txt", nobody, nobody);
+            },
+            1, true,
+            "file written with fewer rights: livelli/personali/custom1.txt: its extended attributes could "
+            "not "
+            "be copied, so its group and others get no rights",
+            [](const std::string& folder) { EXPECT_EQ(mode_bits(folder + "/custom1.txt"), 0200u); }, {},
+            true },
+        // The player's own shared folder, and a stranger's level in it: the
+        // kernel's rule for protected files refuses it, whatever the setting.
+        { "another user's level in the player's own shared sticky folder", true, -1, -1,
+            [&](const std::string& folder) {
+                plain_level(folder);
+                fs::permissions(folder + "/custom1.txt", writable_by_all);
+                fs::permissions(folder, fs::perms::all | fs::perms::sticky_bit);
+                return give(folder + "/custom1.txt", daemon_user, daemon_user)
+                    && give(folder, nobody, nobody);
+            },
+            0, false, "file cannot be created: livelli/personali/custom1.txt",
+            [](const std::string& folder) {
+                EXPECT_EQ(owners(folder + "/custom1.txt"), "1:1");
+                EXPECT_EQ(mode_bits(folder + "/custom1.txt"), 0666u);
             } },
     };
     std::string skipped;
@@ -244,6 +357,8 @@ TEST(Faults, ASaveTheSystemRefusesKeepsTheOldLevelAndTheEditorAtWork)
         RunOptions options = run_by(c.as_nobody ? unprivileged_user() : -1);
         options.file_size_limit = c.file_size_limit;
         options.umask = c.umask;
+        options.groups = c.groups;
+        options.without_proc_fds = c.without_proc_fds;
         const std::string folder = options.dir + "/livelli/personali";
         if (!c.prepare(folder)) {
             skipped += std::string(" ") + c.name + ";";
@@ -262,13 +377,16 @@ TEST(Faults, ASaveTheSystemRefusesKeepsTheOldLevelAndTheEditorAtWork)
         }
         EXPECT_EQ(operations(trace_lines(run.trace, "file_open")), held_save_opens(c.opens));
         EXPECT_EQ(folder_names(folder), names) << "no temporary file left";
-        if (c.saved) {
+        if (c.line.empty()) {
             EXPECT_EQ(count_lines(run.output, "custom1.txt"), 0) << run.output;
+        } else {
+            EXPECT_EQ(count_lines(run.output, "custom1.txt"), c.tries_said) << run.output;
+            EXPECT_EQ(count_lines(run.output, c.line), c.tries_said) << run.output;
+        }
+        if (c.saved) {
             EXPECT_EQ(read_file(folder + "/custom1.txt"), saved_level());
         } else {
             EXPECT_EQ(read_file(folder + "/custom1.txt"), old_bytes);
-            EXPECT_EQ(count_lines(run.output, "custom1.txt"), save_tries) << run.output;
-            EXPECT_EQ(count_lines(run.output, c.line), save_tries) << run.output;
         }
         if (c.check) {
             c.check(folder);

@@ -5,6 +5,8 @@
 
 #include <grp.h>
 #include <poll.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -350,8 +352,16 @@ RunResult run_headless(const RunOptions& options)
         if (options.umask >= 0) {
             ::umask(static_cast<mode_t>(options.umask));
         }
+        // A mount of its own over /proc/self/fd, which resolves to this
+        // process's folder there, and so still to the runner's after exec.
+        if (options.without_proc_fds
+            && (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+                || mount("none", "/proc/self/fd", "tmpfs", MS_RDONLY, nullptr) != 0)) {
+            _exit(126);
+        }
         if (options.run_as >= 0) {
-            const bool dropped = (geteuid() != 0 || setgroups(0, nullptr) == 0)
+            std::vector<gid_t> groups(options.groups.begin(), options.groups.end());
+            const bool dropped = (geteuid() != 0 || setgroups(groups.size(), groups.data()) == 0)
                 && setgid(static_cast<gid_t>(options.run_as)) == 0
                 && setuid(static_cast<uid_t>(options.run_as)) == 0;
             if (!dropped) {

@@ -36,6 +36,12 @@ struct RunOptions {
     // The user (and group) id the runner runs as; -1: this process's. Tests
     // of permissions use it, since as root chmod stops no read or write.
     int run_as = -1;
+    // Its supplementary groups, with run_as; none when empty.
+    std::vector<int> groups;
+    // The run sees nothing in /proc/self/fd, as where /proc is not mounted
+    // (the rest of /proc stays, which a sanitizer needs). Needs root.
+    bool without_proc_fds = false;
+    // A run that cannot be set up as asked ends with status 126.
     // The umask the run starts with; -1: this process's.
     int umask = -1;
     // The most bytes the run may write to any one file (RLIMIT_FSIZE, with
