@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -89,6 +90,24 @@ std::vector<int> signals_sent()
     return sent;
 }
 
+// Waits for the process to end, at most until `deadline`; then it is killed.
+// Answers whether it ended by itself, with its wait status in `status`.
+bool ended_by(pid_t process, std::chrono::steady_clock::time_point deadline, int& status)
+{
+    for (;;) {
+        const pid_t waited = ::waitpid(process, &status, WNOHANG);
+        if (waited == process) {
+            return true;
+        }
+        if (waited < 0 || std::chrono::steady_clock::now() > deadline) {
+            ::kill(process, SIGKILL);
+            ::waitpid(process, &status, 0);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 bool holds_temporary_file(const std::string& folder)
 {
     const std::vector<std::string> names = folder_names(folder);
@@ -140,18 +159,29 @@ TEST(Faults, ASaveEndedBySignalLeavesNoTemporaryFile)
                 }
             }
         }
+        // A signal ends the game in a moment; one whose ending was lost
+        // leaves the runner playing on, which must fail here and not run
+        // into the test's own time limit.
+        const auto ended_in_time = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         for (Run& run : runs) {
             SCOPED_TRACE(run.c->name);
             if (!run.seen) {
                 ::kill(run.runner, SIGKILL);
             }
             int status = 0;
-            ASSERT_EQ(::waitpid(run.runner, &status, 0), run.runner);
-            ASSERT_TRUE(run.seen) << "no save began";
+            const bool ended = ended_by(run.runner, ended_in_time, status);
+            // Every runner is reaped before the test gives up.
+            if (!run.seen || !ended) {
+                ADD_FAILURE() << (run.seen ? "the signal did not end the game" : "no save began");
+                continue;
+            }
             const std::vector<int>& sent = run.c->sent;
             EXPECT_TRUE(WIFSIGNALED(status) && std::count(sent.begin(), sent.end(), WTERMSIG(status)) > 0)
                 << "status " << status;
             EXPECT_EQ(temporary_files_in({ run.folder }), std::vector<std::string> {});
+        }
+        if (HasFailure()) {
+            return; // the next runs would only wait as long again
         }
     }
 }

@@ -311,6 +311,25 @@ TEST_F(PlatformFiles, AFileThatCannotBeCreatedAnswersZeroWithOneLine)
     EXPECT_EQ(file_open(1, folder + "/CUSTOM2.txt", 0), 0);
     EXPECT_NE(testing::internal::GetCapturedStdout().find("CUSTOM2.txt"), std::string::npos);
     EXPECT_TRUE(std::filesystem::is_directory(folder + "/custom2.txt"));
+
+    // The game folder moved away while the game runs, and another folder put
+    // at its path: a save would land in a folder the game never started in.
+    namespace fs = std::filesystem;
+    const std::string game = fs::absolute(folder + "/game");
+    const std::string moved = game + "_moved";
+    fs::create_directories(game + "/livelli/personali");
+    struct BackHome {
+        ~BackHome() { program_folder_enter(headless_session()); }
+    } back_home;
+    ASSERT_TRUE(program_folder_enter(game));
+    fs::rename(game, moved);
+    fs::create_directories(game + "/livelli/personali");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(file_open(1, "livelli/personali/custom1.txt", 0), 0);
+    EXPECT_EQ(
+        testing::internal::GetCapturedStdout(), "file cannot be created: livelli/personali/custom1.txt\n");
+    EXPECT_EQ(folder_names(game + "/livelli/personali"), std::vector<std::string> {});
+    EXPECT_EQ(folder_names(moved + "/livelli/personali"), std::vector<std::string> {});
 }
 
 TEST_F(PlatformFilesDeathTest, MisuseOfAChannelEndsTheProgram)

@@ -57,7 +57,8 @@ void load_sprite(const std::string& name, int slot, int width, int height, const
 }
 
 // Compares the whole frame with what a picture of width x height drawn at
-// (x, y) should leave: its pixels where they fall on the screen, blue elsewhere.
+// (x, y) should leave: its pixels where they fall on the screen, blue
+// elsewhere and where the picture holds the colour key.
 void expect_frame_holds(int64_t x, int64_t y, int width, int height, const std::vector<Rgb>& pixels)
 {
     int wrong = 0;
@@ -67,7 +68,8 @@ void expect_frame_holds(int64_t x, int64_t y, int width, int height, const std::
             const int64_t py = sy - y;
             Rgb expected = background_colour;
             if (px >= 0 && px < width && py >= 0 && py < height) {
-                expected = pixels[static_cast<size_t>(py * width + px)];
+                const Rgb pixel = pixels[static_cast<size_t>(py * width + px)];
+                expected = rgb565(pixel) == rgb565(colour_key) ? background_colour : pixel;
             }
             if (pixel_at(sx, sy) != rgb565(expected) && ++wrong <= 3) {
                 ADD_FAILURE() << "pixel (" << sx << ", " << sy << ") for a draw at (" << x << ", " << y
@@ -80,8 +82,13 @@ void expect_frame_holds(int64_t x, int64_t y, int width, int height, const std::
 
 TEST(Renderer, SpriteDrawClipsAtEveryEdgeAndFarAway)
 {
-    const std::vector<Rgb> pixels = distinct_pixels(12);
-    load_sprite("clip.bmp", 70, 4, 3, pixels);
+    // An opaque picture, and one whose hidden pixels must stay hidden
+    // wherever the clipping cuts it: what shows shifts with the pixels.
+    const std::vector<Rgb> opaque = distinct_pixels(12);
+    std::vector<Rgb> holed = opaque;
+    for (const size_t hole : { 0u, 2u, 5u, 7u, 9u }) {
+        holed[hole] = colour_key;
+    }
     const std::vector<std::pair<int, int>> positions = {
         { 0, 0 },
         { 150, 100 },
@@ -104,13 +111,16 @@ TEST(Renderer, SpriteDrawClipsAtEveryEdgeAndFarAway)
         { INT_MAX - 2, 10 },
         { 10, INT_MAX - 1 },
     };
-    for (const auto& [x, y] : positions) {
-        fresh_frame();
-        sprite_draw(70, x, y);
-        expect_frame_holds(x, y, 4, 3, pixels);
-        fresh_frame();
-        sprite_draw_frame(70, 0, x, y);
-        expect_frame_holds(x, y, 4, 3, pixels);
+    for (const std::vector<Rgb>& pixels : { opaque, holed }) {
+        load_sprite("clip.bmp", 70, 4, 3, pixels);
+        for (const auto& [x, y] : positions) {
+            fresh_frame();
+            sprite_draw(70, x, y);
+            expect_frame_holds(x, y, 4, 3, pixels);
+            fresh_frame();
+            sprite_draw_frame(70, 0, x, y);
+            expect_frame_holds(x, y, 4, 3, pixels);
+        }
     }
 }
 
