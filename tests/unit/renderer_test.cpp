@@ -69,7 +69,9 @@ void expect_frame_holds(int64_t x, int64_t y, int width, int height, const std::
             Rgb expected = background_colour;
             if (px >= 0 && px < width && py >= 0 && py < height) {
                 const Rgb pixel = pixels[static_cast<size_t>(py * width + px)];
-                expected = rgb565(pixel) == rgb565(colour_key) ? background_colour : pixel;
+                const bool key
+                    = pixel.r == colour_key.r && pixel.g == colour_key.g && pixel.b == colour_key.b;
+                expected = key ? background_colour : pixel;
             }
             if (pixel_at(sx, sy) != rgb565(expected) && ++wrong <= 3) {
                 ADD_FAILURE() << "pixel (" << sx << ", " << sy << ") for a draw at (" << x << ", " << y
