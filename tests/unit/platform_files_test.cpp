@@ -223,7 +223,11 @@ TEST_F(PlatformFiles, AFileSwappedForAPipeAtItsOpenIsAFileNotFoundAndNothingWait
                 sound_load(name, 5, 1);
                 return sound_loaded(5);
             } },
-        { "the music", [&] { return music_play(name, 1), true; } },
+        { "the music",
+            [&] {
+                music_play(name, 1); // what it met shows only in its line
+                return true;
+            } },
     };
     for (const auto& reader : readers) {
         SCOPED_TRACE(reader.kind);
