@@ -20,6 +20,13 @@ namespace {
 
 constexpr int save_tries = 3;
 
+// The lines of a save that gives the new level fewer rights than the old.
+const std::string attributes_not_copied = "file written with fewer rights: livelli/personali/custom1.txt: "
+                                          "its extended attributes could not be copied, so its group and "
+                                          "others get no rights";
+const std::string group_not_kept = "file written with fewer rights: livelli/personali/custom1.txt: its group "
+                                   "could not be kept, so the group gets no rights";
+
 // A save the system refuses, or one that must follow a link or keep a mode.
 struct SaveCase {
     const char* name;
@@ -253,10 +260,7 @@ TEST(Faults, ASaveTheSystemRefusesKeepsTheOldLevelAndTheEditorAtWork)
                 return ::geteuid() == 0 && ::chown((folder + "/custom1.txt").c_str(), nobody, nobody) == 0
                     && set_attribute(folder + "/custom1.txt", "security.zorvina", "root's");
             },
-            1, true,
-            "file written with fewer rights: livelli/personali/custom1.txt: its extended attributes could "
-            "not "
-            "be copied, so its group and others get no rights",
+            1, true, attributes_not_copied,
             [](const std::string& folder) {
                 EXPECT_EQ(attribute(folder + "/custom1.txt", "security.zorvina"), "none");
                 EXPECT_EQ(mode_bits(folder + "/custom1.txt"), 0600u);
@@ -290,10 +294,7 @@ TEST(Faults, ASaveTheSystemRefusesKeepsTheOldLevelAndTheEditorAtWork)
                         | fs::perms::group_write | fs::perms::others_read);
                 return give(folder + "/custom1.txt", nobody, adm_group);
             },
-            1, true,
-            "file written with fewer rights: livelli/personali/custom1.txt: its group could not be kept, so "
-            "the "
-            "group gets no rights",
+            1, true, group_not_kept,
             [](const std::string& folder) {
                 EXPECT_EQ(
                     owners(folder + "/custom1.txt"), std::to_string(nobody) + ":" + std::to_string(nobody));
@@ -329,10 +330,7 @@ TEST(Faults, ASaveTheSystemRefusesKeepsTheOldLevelAndTheEditorAtWork)
                     fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write);
                 return give(folder + "/custom1.txt", nobody, nobody);
             },
-            1, true,
-            "file written with fewer rights: livelli/personali/custom1.txt: its extended attributes could "
-            "not "
-            "be copied, so its group and others get no rights",
+            1, true, attributes_not_copied,
             [](const std::string& folder) { EXPECT_EQ(mode_bits(folder + "/custom1.txt"), 0200u); }, {},
             true },
         // The player's own shared folder, and a stranger's level in it: the

@@ -34,14 +34,14 @@ struct RunOptions {
     std::vector<std::pair<int, std::string>> shots; // pass, png path
     std::vector<std::string> extra_args; // appended as given
     // The user (and group) id the runner runs as; -1: this process's. Tests
-    // of permissions use it, since as root chmod stops no read or write.
+    // of permissions use it, since as root chmod stops no read or write. A
+    // run that cannot be set up as this and the next two ask ends with status 126.
     int run_as = -1;
     // Its supplementary groups, with run_as; none when empty.
     std::vector<int> groups;
     // The run sees nothing in /proc/self/fd, as where /proc is not mounted
     // (the rest of /proc stays, which a sanitizer needs). Needs root.
     bool without_proc_fds = false;
-    // A run that cannot be set up as asked ends with status 126.
     // The umask the run starts with; -1: this process's.
     int umask = -1;
     // The most bytes the run may write to any one file (RLIMIT_FSIZE, with
