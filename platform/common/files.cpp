@@ -34,7 +34,8 @@ enum ChannelMode { closed = -1, writing = file_for_writing, reading = file_for_r
 struct Channel {
     ChannelMode mode = closed;
     FILE* file = nullptr; // null while writing: the system refused a step
-    std::string name; // writing: as the game gave it, for the message
+    std::string name; // as the game gave it, for the messages
+    size_t taken = 0; // reading: the bytes read so far, at most max_level_file_bytes
     OwnedFd folder; // writing: the folder of the target and the temporary file
     std::string shown; // writing: that folder's path as walked, for the message
     std::string target; // writing: the file's name in the folder, replaced at close
@@ -141,7 +142,7 @@ mode_t new_file_mode()
 int open_for_reading(Channel& ch, const std::string& name)
 {
     OwnedFd file = plain_file_open(name, "file cannot be opened");
-    if (!file.valid()) {
+    if (!file.valid() || file_too_large(file.get(), max_level_file_bytes, name)) {
         return 0;
     }
     ch.file = ::fdopen(file.get(), "rb");
@@ -151,6 +152,7 @@ int open_for_reading(Channel& ch, const std::string& name)
     }
     file.release(); // the stream's now
     ch.mode = reading;
+    ch.name = name;
     return 1;
 }
 
@@ -200,7 +202,9 @@ int open_for_writing(Channel& ch, const std::string& name)
     return 1;
 }
 
-// Nothing is left to read on a channel that is not reading.
+// Nothing is left to read on a channel that is not reading, nor past the
+// bound of a level file: a file that reads on past it (a file of /proc, one
+// that grows while it is read) ends there, after one line.
 bool at_end(Channel& ch)
 {
     if (ch.mode != reading) {
@@ -211,7 +215,12 @@ bool at_end(Channel& ch)
         return true;
     }
     std::ungetc(c, ch.file);
-    return false;
+    if (ch.taken < max_level_file_bytes) {
+        return false;
+    }
+    report_missing("file too large", ch.name);
+    ch.mode = closed; // what is left is never read
+    return true;
 }
 
 // Puts the written bytes on storage and moves them over the target; answers
@@ -258,12 +267,13 @@ std::string file_read_line(int channel)
     // A call takes at most line_piece bytes, its line feed included.
     std::string line;
     size_t taken = 0;
-    while (taken < line_piece) {
+    while (taken < line_piece && ch.taken < max_level_file_bytes) {
         const int c = std::getc(ch.file);
         if (c == EOF) {
             break;
         }
         ++taken;
+        ++ch.taken;
         if (c == '\n') {
             if (!line.empty() && line.back() == '\r') {
                 line.pop_back();

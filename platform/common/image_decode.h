@@ -23,8 +23,6 @@ bool decode_bmp(const uint8_t* data, size_t size, DecodedImage& image);
 bool decode_png(const uint8_t* data, size_t size, DecodedImage& image);
 // Chooses the decoder by the file's signature; false for anything else.
 bool decode_image(const std::vector<uint8_t>& bytes, DecodedImage& image);
-// Reads the whole of the open file `fd`, at most max_bytes; false when it cannot.
-bool read_file_bytes(int fd, size_t max_bytes, std::vector<uint8_t>& bytes);
 
 inline uint32_t pack_colour(uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha)
 {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // A descriptor, closed when it goes.
 class OwnedFd {
@@ -61,12 +62,13 @@ void backend_start(const RuntimeSettings& settings, const std::string& title);
 void backend_present(const uint16_t* pixels);
 MouseState backend_mouse();
 int backend_key(int key_code);
-// The sound and music operations take a plain file open for reading
-// (plain_file_open) and keep or close it; `name` is the game's, for the line
-// that says the sound cannot be loaded.
-void backend_sound_load(int slot, OwnedFd file, const std::string& name);
+// A sound comes as the whole of its file, read within max_sound_file_bytes;
+// `name` is the game's, for the line that says the sound cannot be loaded.
+void backend_sound_load(int slot, const std::vector<uint8_t>& bytes, const std::string& name);
 void backend_sound_play(int slot, float pan, float volume);
-// Answers false when the music cannot be loaded.
+// The music comes as a plain file open for reading (plain_file_open) that
+// reports at most max_music_file_bytes; the backend keeps or closes it, and
+// reads no more than that of it. Answers false when the music cannot be loaded.
 bool backend_music_play(OwnedFd file, int loop);
 void backend_music_stop();
 void backend_music_volume(float volume);
@@ -90,6 +92,19 @@ std::string resolve_path(const std::string& name);
 // "file not found: NAME", and where the system refuses the open, after the
 // line "`refused`: NAME" (plain_files.cpp).
 OwnedFd plain_file_open(const std::string& name, const std::string& refused);
+// The most bytes the game reads of a file of each kind: many times the
+// largest it writes or ships (a level of the largest grid is about 1 MiB),
+// and little enough that a file with no practical end stops soon.
+constexpr size_t max_level_file_bytes = size_t { 16 } << 20;
+constexpr size_t max_sound_file_bytes = size_t { 64 } << 20;
+constexpr size_t max_music_file_bytes = size_t { 128 } << 20;
+// Whether the open file `fd` reports more than `bound` bytes, after the line
+// "file too large: NAME" (plain_files.cpp).
+bool file_too_large(int fd, size_t bound, const std::string& name);
+// Reads the rest of the open file `fd` into `bytes`, at most max_bytes of
+// it, whatever size the file reports; false, with errno (EFBIG where the
+// file holds more), when it cannot (plain_files.cpp).
+bool read_file_bytes(int fd, size_t max_bytes, std::vector<uint8_t>& bytes);
 // Prints the platform's one line for a file it cannot find.
 void report_missing(const std::string& what, const std::string& name);
 // The code given to runtime_error_set, 0 when none.

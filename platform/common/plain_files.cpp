@@ -1,10 +1,14 @@
-// Finding the game's files by name, and opening one to be read.
+// Finding the game's files by name, opening one to be read, and reading it
+// within a bound.
 //
 // A name is looked at before it is opened (to match it without regard to
 // case), and someone who may write the folder can put anything in its place
 // between the two: a pipe, whose open waits for a writer for good, or a
 // device. So the look only chooses the name; what counts is what the one
 // open reached, checked on its descriptor, and every read goes through it.
+// A plain file may still have no practical end (a sparse file of a
+// terabyte, a file of /proc that reads on past the size it reports), so
+// every read stops at a bound of its kind.
 #include "platform/common/internal.h"
 
 #include <dirent.h>
@@ -14,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 namespace {
@@ -99,4 +104,53 @@ OwnedFd plain_file_open(const std::string& name, const std::string& refused)
         return OwnedFd();
     }
     return file;
+}
+
+namespace {
+
+bool reports_more_than(int fd, size_t bound)
+{
+    struct stat info { };
+    return ::fstat(fd, &info) == 0 && static_cast<uintmax_t>(info.st_size) > bound;
+}
+
+} // namespace
+
+bool file_too_large(int fd, size_t bound, const std::string& name)
+{
+    if (!reports_more_than(fd, bound)) {
+        return false;
+    }
+    report_missing("file too large", name);
+    return true;
+}
+
+bool read_file_bytes(int fd, size_t max_bytes, std::vector<uint8_t>& bytes)
+{
+    bytes.clear();
+    if (reports_more_than(fd, max_bytes)) {
+        errno = EFBIG;
+        return false;
+    }
+    // The size the file reports is no promise: it may read on past it.
+    uint8_t buffer[65536];
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count == 0) {
+            return true;
+        }
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            bytes.clear();
+            return false;
+        }
+        if (bytes.size() + static_cast<size_t>(count) > max_bytes) {
+            bytes.clear();
+            errno = EFBIG;
+            return false;
+        }
+        bytes.insert(bytes.end(), buffer, buffer + count);
+    }
 }

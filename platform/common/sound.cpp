@@ -2,6 +2,7 @@
 #include "platform/common/internal.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <iterator>
 #include <utility>
@@ -39,11 +40,18 @@ void sound_load(const std::string& file, int slot, int buffers)
     if (slot < 0 || slot >= sound_slots) {
         return;
     }
-    OwnedFd opened = plain_file_open(file, "sound cannot be loaded");
+    const OwnedFd opened = plain_file_open(file, "sound cannot be loaded");
     if (!opened.valid()) {
         return;
     }
-    backend_sound_load(slot, std::move(opened), file);
+    // Read whole before the mixer sees it, so that no decoder reads on
+    // without end.
+    std::vector<uint8_t> bytes;
+    if (!read_file_bytes(opened.get(), max_sound_file_bytes, bytes)) {
+        report_missing(errno == EFBIG ? "file too large" : "sound cannot be loaded", file);
+        return;
+    }
+    backend_sound_load(slot, bytes, file);
     loaded[slot] = true;
 }
 
@@ -68,7 +76,9 @@ void music_play(const std::string& file, int loop)
     backend_trace("music_play " + trace_word(file) + " " + std::to_string(loop));
     music_volume_known = false;
     OwnedFd opened = plain_file_open(file, "music cannot be loaded");
-    if (!opened.valid()) {
+    // The music streams while it plays: a file too large is refused before
+    // the decoder sees it, and the backend ends the stream at the same bound.
+    if (!opened.valid() || file_too_large(opened.get(), max_music_file_bytes, file)) {
         backend_music_stop();
         return;
     }

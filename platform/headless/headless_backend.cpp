@@ -175,7 +175,7 @@ int backend_key(int key_code)
 }
 
 // No sound device: sounds and music are only recorded, by the trace.
-void backend_sound_load(int /*slot*/, OwnedFd /*file*/, const std::string& /*name*/) { }
+void backend_sound_load(int /*slot*/, const std::vector<uint8_t>& /*bytes*/, const std::string& /*name*/) { }
 
 void backend_sound_play(int /*slot*/, float /*pan*/, float /*volume*/) { }
 

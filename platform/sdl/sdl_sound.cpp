@@ -5,9 +5,14 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -38,23 +43,105 @@ void free_music()
     }
 }
 
-// A stream over the open file, which it closes; null, with the file closed,
-// when it cannot be made.
-SDL_RWops* stream_of(OwnedFd file)
+} // namespace
+
+namespace {
+
+// The stream's state: the file, how far it is read, and where it ends.
+struct BoundedFile {
+    int fd;
+    Sint64 position;
+    Sint64 limit;
+};
+
+BoundedFile& bounded_of(SDL_RWops* rw)
 {
-    std::FILE* stream = ::fdopen(file.get(), "rb");
-    if (stream == nullptr) {
-        return nullptr;
+    return *static_cast<BoundedFile*>(rw->hidden.unknown.data1);
+}
+
+Sint64 SDLCALL bounded_size(SDL_RWops* rw)
+{
+    struct stat info { };
+    if (::fstat(bounded_of(rw).fd, &info) != 0) {
+        return SDL_SetError("the music's size cannot be read");
     }
-    file.release();
-    SDL_RWops* rw = SDL_RWFromFP(stream, SDL_TRUE);
-    if (rw == nullptr) {
-        std::fclose(stream);
+    return std::min<Sint64>(info.st_size, bounded_of(rw).limit);
+}
+
+Sint64 SDLCALL bounded_seek(SDL_RWops* rw, Sint64 offset, int whence)
+{
+    BoundedFile& file = bounded_of(rw);
+    Sint64 base = 0;
+    if (whence == RW_SEEK_CUR) {
+        base = file.position;
+    } else if (whence == RW_SEEK_END) {
+        base = bounded_size(rw);
+        if (base < 0) {
+            return -1;
+        }
     }
-    return rw;
+    const Sint64 wanted = base + offset;
+    if (wanted < 0 || ::lseek(file.fd, static_cast<off_t>(wanted), SEEK_SET) < 0) {
+        return SDL_SetError("the music cannot be sought to %lld", static_cast<long long>(wanted));
+    }
+    file.position = wanted;
+    return wanted;
+}
+
+size_t SDLCALL bounded_read(SDL_RWops* rw, void* buffer, size_t size, size_t count)
+{
+    BoundedFile& file = bounded_of(rw);
+    if (size == 0 || file.position >= file.limit) {
+        return 0;
+    }
+    const size_t room = static_cast<size_t>(file.limit - file.position);
+    const size_t wanted = std::min(room, size * count);
+    size_t got = 0;
+    while (got < wanted) {
+        const ssize_t read = ::read(file.fd, static_cast<char*>(buffer) + got, wanted - got);
+        if (read < 0 && errno == EINTR) {
+            continue;
+        }
+        if (read <= 0) {
+            break;
+        }
+        got += static_cast<size_t>(read);
+    }
+    file.position += static_cast<Sint64>(got);
+    return got / size;
+}
+
+size_t SDLCALL bounded_write(SDL_RWops*, const void*, size_t, size_t)
+{
+    SDL_SetError("the music is read only");
+    return 0;
+}
+
+int SDLCALL bounded_close(SDL_RWops* rw)
+{
+    const OwnedFd closed(bounded_of(rw).fd);
+    delete &bounded_of(rw);
+    SDL_FreeRW(rw);
+    return 0;
 }
 
 } // namespace
+
+SDL_RWops* sdl_bounded_stream(OwnedFd file, Sint64 limit)
+{
+    SDL_RWops* rw = SDL_AllocRW();
+    if (rw == nullptr) {
+        return nullptr;
+    }
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->size = bounded_size;
+    rw->seek = bounded_seek;
+    rw->read = bounded_read;
+    rw->write = bounded_write;
+    rw->close = bounded_close;
+    rw->hidden.unknown.data1 = new BoundedFile { file.release(), 0, limit };
+    return rw;
+}
 
 void sdl_sound_start()
 {
@@ -95,7 +182,7 @@ void sdl_sound_stop()
     Mix_Quit();
 }
 
-void backend_sound_load(int slot, OwnedFd file, const std::string& name)
+void backend_sound_load(int slot, const std::vector<uint8_t>& bytes, const std::string& name)
 {
     if (slot < 0 || slot >= sound_slots) {
         return;
@@ -107,7 +194,8 @@ void backend_sound_load(int slot, OwnedFd file, const std::string& name)
     if (!audio_open) {
         return;
     }
-    SDL_RWops* stream = stream_of(std::move(file));
+    // The mixer decodes the whole sound into a buffer of its own.
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     sounds[slot] = stream == nullptr ? nullptr : Mix_LoadWAV_RW(stream, 1);
     if (sounds[slot] == nullptr) {
         report_missing("sound cannot be loaded", name);
@@ -130,8 +218,9 @@ bool backend_music_play(OwnedFd file, int loop)
     if (!audio_open) {
         return true; // silent by choice of the machine, not a fault of the file
     }
-    // The music is read from the stream while it plays; freeing it closes the file.
-    SDL_RWops* stream = stream_of(std::move(file));
+    // The music is read from the stream while it plays; freeing it closes
+    // the file. The stream ends at the bound, however far the file reads on.
+    SDL_RWops* stream = sdl_bounded_stream(std::move(file), static_cast<Sint64>(max_music_file_bytes));
     music = stream == nullptr ? nullptr : Mix_LoadMUS_RW(stream, 1);
     if (music == nullptr) {
         return false;

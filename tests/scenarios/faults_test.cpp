@@ -1,12 +1,15 @@
 // Runs of the whole game when its files let it down: no data at all, a
 // custom-level folder that cannot be written, a level file that cannot be
-// read or is a folder. The game plays on, says one line per file, and loses
-// nothing it had.
+// read, is a folder or has no practical end. The game plays on, says one
+// line per file, and loses nothing it had.
 #include "support/fault_runs.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
 
 namespace fs = std::filesystem;
 
@@ -145,4 +148,87 @@ TEST(Faults, ALevelFileThatIsAFolderIsNeitherPlayedNorWrittenOver)
     EXPECT_EQ(read_file(folder + "/custom3.txt/inside.txt"), "kept");
     EXPECT_EQ(folder_names(folder), names) << "no temporary file left";
     EXPECT_EQ(run.dump["game_mode"].f(), 7);
+}
+
+namespace {
+
+// The 16 MiB a level file is read to at the most.
+constexpr long level_bound = 16L << 20;
+
+// A file with no practical end, or one that ends right at the bound or past it.
+struct EndlessFile {
+    const char* name;
+    const char* file; // in the game folder
+    // Lays it out at `path`; false where this machine cannot.
+    std::function<bool(const std::string& path)> prepare;
+    bool too_large; // the one line, and nothing of it played
+};
+
+// The file holds `head`, and then zeros (a hole, which costs no disk) to `size` bytes.
+bool sparse(const std::string& path, const std::string& head, long size)
+{
+    write_file(path, head);
+    return ::truncate(path.c_str(), size) == 0;
+}
+
+// A link to a file of /proc that reports no size and reads on for hundreds
+// of gigabytes: an entry for every page the process could map.
+bool reads_on_past_its_size(const std::string& path)
+{
+    fs::remove(path);
+    fs::create_symlink("/proc/self/pagemap", path);
+    return ::access("/proc/self/pagemap", R_OK) == 0;
+}
+
+} // namespace
+
+TEST(Faults, AFileWithNoPracticalEndIsReadOnlyToItsBoundWithOneLine)
+{
+    constexpr long tebibyte = 1L << 40;
+    const EndlessFile cases[] = {
+        { "a sparse level of 1 TiB", "livelli/personali/custom1.txt",
+            [](const std::string& path) { return sparse(path, "16\r\n12\r\n", tebibyte); }, true },
+        { "a level that reads on past its size", "livelli/personali/custom1.txt", reads_on_past_its_size,
+            true },
+        { "a level of exactly the bound", "livelli/personali/custom1.txt",
+            [](const std::string& path) { return sparse(path, old_level, level_bound); }, false },
+        { "a level one byte past the bound", "livelli/personali/custom1.txt",
+            [](const std::string& path) { return sparse(path, old_level, level_bound + 1); }, true },
+        { "a sparse sound of 1 TiB", "music/coin.wav",
+            [](const std::string& path) { return sparse(path, read_file(path), tebibyte); }, true },
+        { "a sound that reads on past its size", "music/coin.wav", reads_on_past_its_size, true },
+        { "a sparse music file of 1 TiB", "music/music_mondo1.mp3",
+            [](const std::string& path) { return sparse(path, read_file(path), tebibyte); }, true },
+    };
+    std::string skipped;
+    for (const EndlessFile& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunOptions options = run_by(-1);
+        if (!fs::exists(options.dir + "/livelli/personali/custom1.txt")) {
+            write_file(options.dir + "/livelli/personali/custom1.txt", old_level);
+        }
+        if (!c.prepare(options.dir + "/" + c.file)) {
+            skipped += std::string(" ") + c.name + ";";
+            continue;
+        }
+        Script script;
+        script.play_custom(1);
+        script.hold(300, 20, 0, "", 5);
+        options.input = script.text();
+        options.frames = script.passes();
+        options.trace = false;
+        options.deadline_seconds = 60;
+        const RunResult run = run_headless(options);
+        expect_clean_end(run);
+        EXPECT_EQ(count_lines(run.output, std::string("file too large: ") + c.file), c.too_large ? 1 : 0)
+            << run.output;
+        EXPECT_EQ(count_lines(run.output, "too large"), c.too_large ? 1 : 0) << run.output;
+        // In play: the level, where it was read, with both its walkers.
+        EXPECT_EQ(run.dump["game_mode"].f(), 1);
+        const bool level = std::string(c.file).find("livelli") == 0;
+        EXPECT_EQ(run.dump["walkers"].size(), level && c.too_large ? 0u : 2u);
+    }
+    if (!skipped.empty()) {
+        GTEST_SKIP() << "cannot be tried here:" << skipped;
+    }
 }

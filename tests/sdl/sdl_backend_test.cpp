@@ -1,11 +1,14 @@
 // The window backend on SDL's dummy video driver, fed synthetic events: what
-// the game reads of the keys and the mouse from frame to frame, and how the
-// desktop program ends when there is no display at all.
+// the game reads of the keys and the mouse from frame to frame, how the
+// desktop program ends when there is no display at all, and the stream the
+// music is read through.
 #include "platform/common/internal.h"
+#include "platform/sdl/sdl_internal.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -296,4 +299,56 @@ TEST(SdlBackend, AnInterruptClosesTheWindowAfterTheSaveOtherEndingSignalsLeaveNo
         EXPECT_EQ(save.names, std::vector<std::string> { "custom1.txt" }) << "no temporary file left";
         EXPECT_EQ(save.level, "old");
     }
+}
+
+namespace {
+
+// Every byte the stream gives, read in pieces as a decoder reads.
+Sint64 bytes_read(SDL_RWops* stream)
+{
+    Sint64 total = 0;
+    char piece[65536];
+    for (size_t got; (got = SDL_RWread(stream, piece, 1, sizeof piece)) > 0;) {
+        total += static_cast<Sint64>(got);
+    }
+    return total;
+}
+
+} // namespace
+
+TEST(SdlBackend, TheMusicStreamEndsAtItsBoundHoweverFarTheFileReadsOn)
+{
+    const std::string plain = std::filesystem::temp_directory_path() / "zorvina-music-stream-test";
+    {
+        std::ofstream out(plain, std::ios::binary);
+        out << std::string(1000, 'm');
+    }
+    const struct {
+        const char* name;
+        std::string path;
+        Sint64 bound;
+        Sint64 size; // what the stream says of its size
+        Sint64 read; // all it gives
+    } cases[] = {
+        { "a file shorter than the bound", plain, 5000, 1000, 1000 },
+        { "a file longer than the bound", plain, 600, 600, 600 },
+        // It reports no size and reads on for hundreds of gigabytes.
+        { "a file that reads on past its size", "/proc/self/pagemap", 1 << 20, 0, 1 << 20 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDL_RWops* stream
+            = sdl_bounded_stream(OwnedFd(::open(c.path.c_str(), O_RDONLY | O_CLOEXEC)), c.bound);
+        ASSERT_NE(stream, nullptr);
+        EXPECT_EQ(SDL_RWsize(stream), c.size);
+        EXPECT_EQ(bytes_read(stream), c.read);
+        // Sought back, it reads again (16: /proc's file reads in steps of
+        // 8); sought past the bound, it gives nothing.
+        EXPECT_EQ(SDL_RWseek(stream, 16, RW_SEEK_SET), 16);
+        EXPECT_EQ(bytes_read(stream), c.read - 16);
+        EXPECT_EQ(SDL_RWseek(stream, c.bound + 5, RW_SEEK_SET), c.bound + 5);
+        EXPECT_EQ(bytes_read(stream), 0);
+        EXPECT_EQ(SDL_RWclose(stream), 0);
+    }
+    std::filesystem::remove(plain);
 }

@@ -13,13 +13,18 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -376,12 +381,37 @@ RunResult run_headless(const RunOptions& options)
         execv(argv[0], argv.data());
         _exit(127);
     }
+    std::thread deadline;
+    std::mutex ended_lock;
+    std::condition_variable ended_change;
+    bool ended = false;
+    if (options.deadline_seconds > 0) {
+        deadline = std::thread([&] {
+            std::unique_lock<std::mutex> lock(ended_lock);
+            if (!ended_change.wait_for(
+                    lock, std::chrono::seconds(options.deadline_seconds), [&] { return ended; })) {
+                kill(child, SIGKILL);
+            }
+        });
+    }
     std::string dump_text;
     if (piped) {
         const std::array<std::string, 3> texts = pipes.read_all();
         result.output = texts[0];
         dump_text = texts[1];
         result.trace = texts[2];
+    }
+    // The child is waited for without being reaped, so that its number
+    // cannot go to another process before the deadline stands down.
+    siginfo_t info {};
+    while (waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) { }
+    if (deadline.joinable()) {
+        {
+            const std::lock_guard<std::mutex> lock(ended_lock);
+            ended = true;
+        }
+        ended_change.notify_all();
+        deadline.join();
     }
     int status = 0;
     waitpid(child, &status, 0);

@@ -49,6 +49,9 @@ struct RunOptions {
     // that a write past the limit fails as on a full disk); -1: no limit. The dump, trace and output then
     // come back through pipes, which the limit does not cut short.
     long file_size_limit = -1;
+    // The run is killed (status 128 + SIGKILL) once it has taken this many
+    // seconds, so that a run that would never end fails instead; 0: no limit.
+    int deadline_seconds = 0;
 };
 
 struct RunResult {
