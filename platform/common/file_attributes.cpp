@@ -2,6 +2,14 @@
 // its extended attributes (the access list among them) and its permission
 // bits, so that a save grants no one more than the old file did, nor less
 // where it can help it.
+//
+// They are given after the bytes are written and before the rename, in an
+// order that never lets anyone in whom the finished file keeps out: the file
+// is the player's alone (0600) until its owner and group are set, then come
+// the other attributes, then the access list, and the mode last. A new
+// owner or group meets a file it may not open; the access list, once set,
+// grants just what the old file did; and the mode, set last, keeps the
+// set-id bits that a write or a change of owner would clear.
 #include "platform/common/internal.h"
 
 #include <fcntl.h>
@@ -11,6 +19,7 @@
 
 #include <cerrno>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -93,30 +102,67 @@ bool reach_old_file(
     return ::fstat(file.opened.get(), &now) == 0 && now.st_dev == old.st_dev && now.st_ino == old.st_ino;
 }
 
-// Gives `fd` exactly the extended attributes of the old file: each of the
-// old file's, and none it lacks (a folder's default access list that the new
-// file took up). False where one could not be read, copied or taken away.
-bool copy_attributes(const OldFile& old, int fd)
+// The access list, which the kernel keeps as an attribute of its own. It is
+// given (or taken away) in a step of its own, after the others.
+constexpr char access_list_name[] = "system.posix_acl_access";
+
+// An extended attribute: its name and value.
+using Attribute = std::pair<std::string, std::string>;
+
+const std::string* value_of(const std::vector<Attribute>& attributes, const std::string& name)
+{
+    for (const Attribute& attribute : attributes) {
+        if (attribute.first == name) {
+            return &attribute.second;
+        }
+    }
+    return nullptr;
+}
+
+// Gives `fd` the old file's attribute `name`, or where the old file lacks
+// it (`value` null), takes it away (a folder's default access list that the
+// new file took up). False where that cannot be done.
+bool give_attribute(int fd, const std::string& name, const std::string* value)
+{
+    std::string present;
+    const bool has = read_sized(
+        present, [&](char* buffer, size_t size) { return ::fgetxattr(fd, name.c_str(), buffer, size); });
+    if (value == nullptr) {
+        return !has || ::fremovexattr(fd, name.c_str()) == 0 || errno == ENODATA;
+    }
+    return (has && present == *value) || ::fsetxattr(fd, name.c_str(), value->data(), value->size(), 0) == 0;
+}
+
+// The old file's extended attributes by name; false where one could not be
+// read. A file system that takes none has none.
+bool read_attributes(const OldFile& old, std::vector<Attribute>& attributes)
 {
     std::string list;
     if (!read_sized(list, [&](char* buffer, size_t size) { return old.list(buffer, size); })) {
-        return errno == ENOTSUP; // a file system that takes none
+        return errno == ENOTSUP;
     }
-    const std::vector<std::string> names = split_names(list);
     bool all = true;
-    for (const std::string& name : names) {
+    for (const std::string& name : split_names(list)) {
         std::string value;
-        std::string present;
-        if (!read_sized(
+        if (read_sized(
                 value, [&](char* buffer, size_t size) { return old.get(name.c_str(), buffer, size); })) {
+            attributes.emplace_back(name, value);
+        } else {
             all = false;
-            continue;
         }
-        const bool same = read_sized(present, [&](char* buffer, size_t size) {
-            return ::fgetxattr(fd, name.c_str(), buffer, size);
-        }) && present == value;
-        if (!same && ::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0) {
-            all = false;
+    }
+    return all;
+}
+
+// Gives `fd` exactly the old file's attributes, each of them and none it
+// lacks; the access list last, and only `with_access_list`. False where one
+// could not be given or taken away.
+bool give_attributes(int fd, const std::vector<Attribute>& attributes, bool with_access_list)
+{
+    bool all = true;
+    for (const auto& [name, value] : attributes) {
+        if (name != access_list_name) {
+            all = give_attribute(fd, name, &value) && all;
         }
     }
     std::string own;
@@ -124,58 +170,119 @@ bool copy_attributes(const OldFile& old, int fd)
         return all && errno == ENOTSUP;
     }
     for (const std::string& name : split_names(own)) {
-        bool kept = false;
-        for (const std::string& old_name : names) {
-            kept = kept || old_name == name;
-        }
-        if (!kept && ::fremovexattr(fd, name.c_str()) != 0) {
-            all = false;
+        if (name != access_list_name && value_of(attributes, name) == nullptr) {
+            all = give_attribute(fd, name, nullptr) && all;
         }
     }
-    return all;
+    if (!all || !with_access_list) {
+        return all;
+    }
+    // Only now, and only where everything else was copied: an access list
+    // on a file whose other attributes (or group) differ may grant another
+    // set of users what the old one held back.
+    return give_attribute(fd, access_list_name, value_of(attributes, access_list_name));
 }
+
+// Who the new file belongs to, next to the old one.
+struct Ownership {
+    bool owner_kept = false;
+    bool group_kept = false;
+};
 
 // Gives `fd` the old file's owner and group, or where this user may not give
 // the file away (only root may), its group alone, which a member of that
-// group may. Answers whether the group is the old one.
-bool keep_owner(const struct stat& old, int fd)
+// group may.
+Ownership keep_owner(const struct stat& old, int fd)
 {
     struct stat now { };
     if (::fstat(fd, &now) != 0) {
-        return false;
+        return {};
     }
-    if (now.st_uid == old.st_uid && now.st_gid == old.st_gid) {
-        return true;
+    Ownership kept { now.st_uid == old.st_uid, now.st_gid == old.st_gid };
+    if (!kept.owner_kept) {
+        // Given away, the file must not let its new owner in before its mode
+        // says what the owner may do.
+        ::fchmod(fd, 0);
+        if (::fchown(fd, old.st_uid, old.st_gid) == 0) {
+            return { true, true };
+        }
+        ::fchmod(fd, 0600);
     }
-    if (::fchown(fd, old.st_uid, old.st_gid) == 0) {
-        return true;
+    kept.group_kept = kept.group_kept || ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
+    return kept;
+}
+
+// The set-id bits that `wanted` has and `fd` has not, in words; empty when none.
+std::string set_id_bits_lost(mode_t wanted, int fd)
+{
+    struct stat now { };
+    const mode_t had = ::fstat(fd, &now) == 0 ? now.st_mode : 0;
+    const mode_t lost = wanted & ~had & (S_ISUID | S_ISGID);
+    if (lost == (S_ISUID | S_ISGID)) {
+        return "its set-user-ID and set-group-ID bits were dropped";
     }
-    return ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
+    if (lost == S_ISUID) {
+        return "its set-user-ID bit was dropped";
+    }
+    return lost == S_ISGID ? "its set-group-ID bit was dropped" : "";
 }
 
 } // namespace
 
-std::string keep_what_the_old_file_grants(
-    int folder, const std::string& target, int examined, const struct stat& old, int fd)
+std::string keep_what_the_old_file_grants(int folder, const std::string& target, int examined, int fd)
 {
-    const bool group_kept = keep_owner(old, fd);
-    OldFile old_file;
-    const bool attributes_kept
-        = reach_old_file(folder, target, examined, old, old_file) && copy_attributes(old_file, fd);
-    mode_t mode = old.st_mode & 07777;
-    std::string narrowed;
-    if (!attributes_kept) {
-        // What could not be copied may have held the owning group or others
-        // back (an access list's mask): they get nothing rather than more.
-        mode &= 0700;
-        narrowed = "its extended attributes could not be copied, so its group and others get no rights";
-    } else if (!group_kept) {
-        // The old group's rights are not another group's to take over.
-        mode &= ~static_cast<mode_t>(0070);
-        narrowed = "its group could not be kept, so the group gets no rights";
+    // The old file as it is now, at the end of the save.
+    struct stat old { };
+    if (::fstat(examined, &old) != 0) {
+        give_attribute(fd, access_list_name, nullptr);
+        ::fchmod(fd, 0600);
+        return "its extended attributes could not be copied, so only its owner has rights";
     }
-    // The bits go last: a change of owner clears the set-id ones, and they
-    // set an access list's mask to the old file's.
+    const Ownership kept = keep_owner(old, fd);
+    OldFile old_file;
+    std::vector<Attribute> attributes;
+    const bool attributes_kept = reach_old_file(folder, target, examined, old, old_file)
+        && read_attributes(old_file, attributes) && give_attributes(fd, attributes, kept.group_kept);
+    if (!attributes_kept || !kept.group_kept) {
+        // No access list naming anyone is left: with the group's bits gone
+        // (an empty mask) the kernel would not even read it.
+        give_attribute(fd, access_list_name, nullptr);
+    }
+    const mode_t wanted = old.st_mode & 07777;
+    mode_t mode = wanted;
+    std::string narrowed;
+    if (!attributes_kept || !kept.group_kept) {
+        // What was not copied may have held back the owning group, users the
+        // access list names, or others; and where the group is not kept, its
+        // members fall to the others. Only the owner keeps rights.
+        mode &= 07700;
+        narrowed = attributes_kept
+            ? "its group could not be kept, so only its owner has rights"
+            : "its extended attributes could not be copied, so only its owner has rights";
+    } else if (!kept.owner_kept) {
+        // The old owner falls to the group or the others (or an access
+        // list's entry, which the mask bounds): none of them may get what
+        // the old owner did not have.
+        const mode_t owner = (mode >> 6) & 07;
+        const mode_t bounded = (mode & ~static_cast<mode_t>(077)) | (mode & ((owner << 3) | owner));
+        if (bounded != mode) {
+            narrowed = "its owner could not be kept, so no one else gets a right its owner lacked";
+        }
+        mode = bounded;
+    }
+    // A set-id bit would now name another user or group than the old file's.
+    if (!kept.owner_kept) {
+        mode &= ~static_cast<mode_t>(S_ISUID);
+    }
+    if (!kept.group_kept) {
+        mode &= ~static_cast<mode_t>(S_ISGID);
+    }
+    // The bits go last: a write or a change of owner clears the set-id ones,
+    // and they set an access list's mask to the old file's.
     ::fchmod(fd, mode);
+    const std::string set_id = set_id_bits_lost(wanted, fd);
+    if (!set_id.empty()) {
+        narrowed += (narrowed.empty() ? "" : "; ") + set_id;
+    }
     return narrowed;
 }

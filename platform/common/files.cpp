@@ -40,7 +40,7 @@ struct Channel {
     std::string shown; // writing: that folder's path as walked, for the message
     std::string target; // writing: the file's name in the folder, replaced at close
     std::string temporary; // writing: the name the bytes go to until then
-    std::string narrowed; // writing: what the new file grants less than the old, for the line
+    OwnedFd old; // writing: the file replaced (O_PATH), examined at the open; invalid for a new file
 };
 
 Channel channels[channel_count];
@@ -179,12 +179,6 @@ int open_for_writing(Channel& ch, const std::string& name)
         report_missing("file cannot be created", name);
         return 0;
     }
-    std::string narrowed;
-    if (old.valid()) {
-        narrowed = keep_what_the_old_file_grants(folder.get(), target, old.get(), info, fd);
-    } else {
-        ::fchmod(fd, new_file_mode());
-    }
     ch.file = ::fdopen(fd, "wb");
     if (ch.file == nullptr) {
         ::close(fd);
@@ -198,7 +192,7 @@ int open_for_writing(Channel& ch, const std::string& name)
     ch.shown = shown;
     ch.target = target;
     ch.temporary = temporary;
-    ch.narrowed = narrowed;
+    ch.old = std::move(old);
     return 1;
 }
 
@@ -223,11 +217,30 @@ bool at_end(Channel& ch)
     return true;
 }
 
-// Puts the written bytes on storage and moves them over the target; answers
-// the system's reason when it refuses a step, else 0.
-int finish_write(Channel& ch)
+// Gives the written file its mode and, where it replaces one, what the old
+// file grants; answers what it grants less, for the line. Only now that the
+// bytes are in: until this, the file is the player's alone (0600), and a
+// write after the mode would clear its set-id bits.
+std::string give_rights(Channel& ch)
 {
-    if (std::fflush(ch.file) != 0 || ::fsync(::fileno(ch.file)) != 0) {
+    const int fd = ::fileno(ch.file);
+    if (!ch.old.valid()) {
+        ::fchmod(fd, new_file_mode());
+        return {};
+    }
+    return keep_what_the_old_file_grants(ch.folder.get(), ch.target, ch.old.get(), fd);
+}
+
+// Puts the written bytes on storage and moves them over the target; answers
+// the system's reason when it refuses a step, else 0, and in `narrowed`
+// what the new file grants less than the old.
+int finish_write(Channel& ch, std::string& narrowed)
+{
+    if (std::fflush(ch.file) != 0) {
+        return errno;
+    }
+    narrowed = give_rights(ch);
+    if (::fsync(::fileno(ch.file)) != 0) {
         return errno;
     }
     const int closed = std::fclose(ch.file);
@@ -308,11 +321,12 @@ void file_close(int channel)
     backend_trace("file_close " + std::to_string(channel));
     Channel& ch = channel_at(channel);
     if (ch.mode == writing && ch.file != nullptr) {
-        const int reason = finish_write(ch);
+        std::string narrowed;
+        const int reason = finish_write(ch, narrowed);
         if (reason != 0) {
             give_up(ch, reason);
-        } else if (!ch.narrowed.empty()) {
-            report_missing("file written with fewer rights", ch.name + ": " + ch.narrowed);
+        } else if (!narrowed.empty()) {
+            report_missing("file written with fewer rights", ch.name + ": " + narrowed);
         }
     }
     drop(ch);

@@ -128,17 +128,18 @@ OwnedFd folder_of_file(const std::string& name, std::string& last, std::string& 
 // `folder` and `part` with one slash between them; `part` alone for an empty folder.
 std::string path_joined(const std::string& folder, const std::string& part);
 
-// Gives the new file `fd` what the old one grants: its owner where this
-// user may give the file away (root), else its group where this user is in
-// it, its extended attributes, its access list among them, and its
-// permission bits. The old file is `target` in `folder`, examined through
-// the O_PATH descriptor `examined` with status `old`; its attributes are
-// read through a descriptor of its own, checked to be that file. Where an
-// attribute cannot be copied, the group and others get nothing; where the
-// group cannot be kept, the group gets nothing. Answers what was taken away
-// for the save's line, empty when nothing was (file_attributes.cpp).
-std::string keep_what_the_old_file_grants(
-    int folder, const std::string& target, int examined, const struct stat& old, int fd);
+// Gives the new file `fd`, its bytes written, what the old one grants: its
+// owner where this user may give the file away (root), else its group where
+// this user is in it, its extended attributes, its access list among them,
+// and its permission bits, the mode last. The old file is `target` in
+// `folder`, examined through the O_PATH descriptor `examined`; its
+// attributes are read through a descriptor of its own, checked to be that
+// file. Where an attribute cannot be copied or the group cannot be kept,
+// only the owner keeps rights; where the owner cannot be kept, no one else
+// gets a right the old owner lacked; a set-id bit is kept only with the
+// owner or group it names. Answers what was taken away for the save's line,
+// empty when nothing was (file_attributes.cpp).
+std::string keep_what_the_old_file_grants(int folder, const std::string& target, int examined, int fd);
 
 // The temporary files of unfinished writes (temporary_files.cpp). Until it is
 // renamed or removed, a file made here is removed by the handler that ends

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -21,11 +24,13 @@ namespace {
 constexpr int save_tries = 3;
 
 // The lines of a save that gives the new level fewer rights than the old.
-const std::string attributes_not_copied = "file written with fewer rights: livelli/personali/custom1.txt: "
-                                          "its extended attributes could not be copied, so its group and "
-                                          "others get no rights";
-const std::string group_not_kept = "file written with fewer rights: livelli/personali/custom1.txt: its group "
-                                   "could not be kept, so the group gets no rights";
+const std::string fewer_rights = "file written with fewer rights: livelli/personali/custom1.txt: ";
+const std::string attributes_not_copied
+    = fewer_rights + "its extended attributes could not be copied, so only its owner has rights";
+const std::string group_not_kept = fewer_rights + "its group could not be kept, so only its owner has rights";
+const std::string owner_not_kept
+    = fewer_rights + "its owner could not be kept, so no one else gets a right its owner lacked";
+const std::string set_user_id_dropped = fewer_rights + "its set-user-ID bit was dropped";
 
 // A save the system refuses, or one that must follow a link or keep a mode.
 struct SaveCase {
@@ -110,38 +115,53 @@ std::vector<std::string> held_save_opens(int opened)
         save_tries, "file_open 1 livelli/personali/custom1.txt 0 " + std::to_string(opened));
 }
 
-// One entry of an access list: what it names (ACL_USER_OBJ and so on, as
-// the kernel numbers them), the permissions, and the user or group.
-struct AccessEntry {
-    uint16_t tag;
-    uint16_t permissions;
-    uint32_t id;
+// Users who are not the player, each with the groups a test gives it: the
+// old owner of the levels that are another user's, in their group and out
+// of it, a member of adm, users an access list names, a member of the
+// player's own group and a stranger.
+struct Probe {
+    uid_t user;
+    std::vector<gid_t> groups; // the first its own
 };
-constexpr uint16_t owner_entry = 0x01, user_entry = 0x02, group_entry = 0x04, mask_entry = 0x10,
-                   others_entry = 0x20;
-constexpr uint32_t no_id = 0xffffffff;
-// Another user: the stranger who plants a link, and the one an access list names.
-constexpr uid_t daemon_user = 1;
-// A group nobody is not in, unless a run makes it one of its groups.
-constexpr gid_t adm_group = 4;
+constexpr uid_t bin_user = 2;
+constexpr uid_t sys_user = 3;
+constexpr uid_t games_user = 5;
+const Probe probes[] = { { daemon_user, { daemon_user } }, { daemon_user, { daemon_user, adm_group } },
+    { bin_user, { bin_user } }, { sys_user, { sys_user, adm_group } }, { games_user, { games_user } },
+    { 12345, { 12345, nobody } }, { 12346, { 12346 } } };
 
-// An access list as the kernel keeps it in system.posix_acl_access: version
-// 2, then each entry, little-endian.
-std::string access_list(std::initializer_list<AccessEntry> entries)
+// What `probe` may do with the file at `path` (R_OK | W_OK | X_OK), as the
+// kernel decides it, access list and all; -1 where this user cannot be it.
+int rights_of(const Probe& probe, const std::string& path)
 {
-    std::string bytes;
-    const auto put = [&](uint32_t value, int size) {
-        for (int i = 0; i < size; ++i) {
-            bytes += static_cast<char>((value >> (8 * i)) & 0xff);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(probe.groups.size(), probe.groups.data()) != 0
+            || ::setresgid(probe.groups[0], probe.groups[0], probe.groups[0]) != 0
+            || ::setresuid(probe.user, probe.user, probe.user) != 0) {
+            ::_exit(255);
         }
-    };
-    put(2, 4);
-    for (const AccessEntry& entry : entries) {
-        put(entry.tag, 2);
-        put(entry.permissions, 2);
-        put(entry.id, 4);
+        int rights = 0;
+        for (const int right : { R_OK, W_OK, X_OK }) {
+            rights |= ::faccessat(AT_FDCWD, path.c_str(), right, AT_EACCESS) == 0 ? right : 0;
+        }
+        ::_exit(rights);
     }
-    return bytes;
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)
+        || WEXITSTATUS(status) == 255) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+std::vector<int> rights_of_every_probe(const std::string& path)
+{
+    std::vector<int> rights;
+    for (const Probe& probe : probes) {
+        rights.push_back(::geteuid() == 0 ? rights_of(probe, path) : -1);
+    }
+    return rights;
 }
 
 // rw for the owner and for daemon, r for the owning group, nothing for others:
@@ -165,6 +185,28 @@ std::string attribute(const std::string& path, const char* name)
 bool set_attribute(const std::string& path, const char* name, const std::string& value)
 {
     return ::setxattr(path.c_str(), name, value.data(), value.size(), 0) == 0;
+}
+
+// Lays out the level as `user`'s, of `group` and with `mode`, in a folder
+// anyone may write; false where this user cannot.
+std::function<bool(const std::string& folder)> level_of(uid_t user, gid_t group, mode_t mode)
+{
+    return [=](const std::string& folder) {
+        const std::string level = folder + "/custom1.txt";
+        write_file(level, old_level);
+        fs::permissions(folder, fs::perms::all);
+        // The mode after the owner: a change of owner clears set-id bits.
+        return give(level, user, group) && ::chmod(level.c_str(), mode) == 0;
+    };
+}
+
+// The saved level is `user`'s, of `group`, with `mode`.
+std::function<void(const std::string& folder)> saved_as(uid_t user, gid_t group, mode_t mode)
+{
+    return [=](const std::string& folder) {
+        EXPECT_EQ(owners(folder + "/custom1.txt"), std::to_string(user) + ":" + std::to_string(group));
+        EXPECT_EQ(mode_bits(folder + "/custom1.txt"), mode);
+    };
 }
 
 } // namespace
@@ -269,38 +311,46 @@ TEST(Faults, ASaveTheSystemRefusesKeepsTheOldLevelAndTheEditorAtWork)
         // The group's rights stay the group's: the player may not give the
         // level back to daemon, but is in adm and keeps the level adm's.
         { "another user's level the player writes through its group", true, -1, -1,
-            [&](const std::string& folder) {
-                plain_level(folder);
-                fs::permissions(folder, fs::perms::all);
-                fs::permissions(folder + "/custom1.txt",
-                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read
-                        | fs::perms::group_write);
-                return give(folder + "/custom1.txt", daemon_user, adm_group);
-            },
-            1, true, "",
-            [](const std::string& folder) {
-                EXPECT_EQ(owners(folder + "/custom1.txt"), std::to_string(nobody) + ":4");
-                EXPECT_EQ(mode_bits(folder + "/custom1.txt"), 0660u);
-            },
+            level_of(daemon_user, adm_group, 0660), 1, true, "", saved_as(nobody, adm_group, 0660),
             { adm_group } },
         // The player is not in adm: the new level cannot be adm's, and the
         // player's own group does not take over adm's rights.
         { "the player's level in a group the player is not in", true, -1, -1,
+            level_of(nobody, adm_group, 0664), 1, true, group_not_kept, saved_as(nobody, nobody, 0600), {},
+            false, 1 },
+        // adm may do nothing and others may read and write: were only the
+        // group's bits cleared, every member of adm would fall to the others.
+        { "another user's level whose group held back more than others, the group not kept", true, -1, -1,
+            level_of(bin_user, adm_group, 0606), 1, true, group_not_kept, saved_as(nobody, nobody, 0600), {},
+            false, 1 },
+        // games may do nothing. With the group's bits cleared the kernel
+        // would not read the list at all, and games would fall to the others.
+        { "a level whose access list names a user with no rights, the group not kept", true, -1, -1,
             [&](const std::string& folder) {
-                plain_level(folder);
-                fs::permissions(folder, fs::perms::all);
-                fs::permissions(folder + "/custom1.txt",
-                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read
-                        | fs::perms::group_write | fs::perms::others_read);
-                return give(folder + "/custom1.txt", nobody, adm_group);
+                return level_of(nobody, adm_group, 0666)(folder)
+                    && set_attribute(folder + "/custom1.txt", "system.posix_acl_access",
+                        access_list({ { owner_entry, 6, no_id }, { user_entry, 0, games_user },
+                            { group_entry, 6, no_id }, { mask_entry, 6, no_id },
+                            { others_entry, 6, no_id } }));
             },
             1, true, group_not_kept,
             [](const std::string& folder) {
-                EXPECT_EQ(
-                    owners(folder + "/custom1.txt"), std::to_string(nobody) + ":" + std::to_string(nobody));
-                EXPECT_EQ(mode_bits(folder + "/custom1.txt"), 0604u);
+                EXPECT_EQ(attribute(folder + "/custom1.txt", "system.posix_acl_access"), "none");
+                saved_as(nobody, nobody, 0600)(folder);
             },
             {}, false, 1 },
+        // The old owner, daemon, may now be in the group or among the others.
+        { "another user's level whose owner had less than its group", true, -1, -1,
+            level_of(daemon_user, adm_group, 0264), 1, true, owner_not_kept,
+            saved_as(nobody, adm_group, 0220), { adm_group }, false, 1 },
+        // The bytes are written before the mode is set, so a write does not
+        // clear the set-id bits.
+        { "the player's own level with set-id bits", true, -1, -1, level_of(nobody, nobody, 06754), 1, true,
+            "", saved_as(nobody, nobody, 06754) },
+        // A set-user-ID bit would now run it as the player, not as daemon.
+        { "another user's level with a set-user-ID bit, written through its group", true, -1, -1,
+            level_of(daemon_user, adm_group, 04660), 1, true, set_user_id_dropped,
+            saved_as(nobody, adm_group, 0660), { adm_group }, false, 1 },
         // The old level's attributes are read through a descriptor of its
         // own, so a system without /proc keeps them and the bits.
         { "a level with an attribute, where /proc is not mounted", true, -1, -1,
@@ -363,6 +413,8 @@ TEST(Faults, ASaveTheSystemRefusesKeepsTheOldLevelAndTheEditorAtWork)
             continue;
         }
         const std::string old_bytes = read_file(folder + "/custom1.txt");
+        const bool replacing = fs::exists(folder + "/custom1.txt");
+        const std::vector<int> rights_before = rights_of_every_probe(folder + "/custom1.txt");
         // The level's name, and nothing else, is there after the run.
         std::vector<std::string> names = folder_names(folder);
         if (std::find(names.begin(), names.end(), "custom1.txt") == names.end()) {
@@ -388,6 +440,12 @@ TEST(Faults, ASaveTheSystemRefusesKeepsTheOldLevelAndTheEditorAtWork)
         }
         if (c.check) {
             c.check(folder);
+        }
+        // No one but the player may do more with the level than before.
+        const std::vector<int> rights_after = rights_of_every_probe(folder + "/custom1.txt");
+        for (size_t i = 0; replacing && i < std::size(probes); ++i) {
+            EXPECT_EQ(rights_after[i] & ~rights_before[i], 0)
+                << "user " << probes[i].user << " in " << probes[i].groups.size() - 1 << " more groups";
         }
     }
     if (!skipped.empty()) {

@@ -79,3 +79,20 @@ std::vector<std::string> temporary_files_in(const std::vector<std::string>& fold
     }
     return found;
 }
+
+std::string access_list(std::initializer_list<AccessEntry> entries)
+{
+    std::string bytes;
+    const auto put = [&](uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) {
+            bytes += static_cast<char>((value >> (8 * i)) & 0xff);
+        }
+    };
+    put(2, 4);
+    for (const AccessEntry& entry : entries) {
+        put(entry.tag, 2);
+        put(entry.permissions, 2);
+        put(entry.id, 4);
+    }
+    return bytes;
+}

@@ -4,6 +4,10 @@
 
 #include "support/runner.h"
 
+#include <sys/types.h>
+
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -94,3 +98,22 @@ RunOptions run_by(int user);
 void expect_clean_end(const RunResult& run);
 // Names in the folders a save touches that look like temporary files.
 std::vector<std::string> temporary_files_in(const std::vector<std::string>& folders);
+
+// Another user: the stranger who plants a link, and the one an access list names.
+constexpr uid_t daemon_user = 1;
+// A group nobody is not in, unless a run makes it one of its groups.
+constexpr gid_t adm_group = 4;
+
+// One entry of an access list: what it names (ACL_USER_OBJ and so on, as
+// the kernel numbers them), the permissions, and the user or group.
+struct AccessEntry {
+    uint16_t tag;
+    uint16_t permissions;
+    uint32_t id;
+};
+constexpr uint16_t owner_entry = 0x01, user_entry = 0x02, group_entry = 0x04, mask_entry = 0x10,
+                   others_entry = 0x20;
+constexpr uint32_t no_id = 0xffffffff;
+// An access list as the kernel keeps it in system.posix_acl_access: version
+// 2, then each entry, little-endian.
+std::string access_list(std::initializer_list<AccessEntry> entries);
