@@ -127,10 +127,13 @@ void surface_blit(const Surface& surface, int sx, int sy, int w, int h, int64_t 
         const uint16_t* pixels = surface.pixels.data() + source;
         const uint8_t* opaque = surface.opaque.data() + source;
         uint16_t* target = frame + (y + row) * screen_width + x;
-        // Every pixel of the span is written, a hidden one with what it held:
-        // with no branch in it the loop does many pixels at once.
+        // Every pixel of the span is written, a hidden one with what it held,
+        // chosen by a mask rather than a condition: a condition the compiler
+        // turns back into a branch and a store skipped, one pixel at a time,
+        // where the mask lets it do many pixels at once.
         for (int64_t col = 0; col < width; ++col) {
-            target[col] = opaque[col] != 0 ? pixels[col] : target[col];
+            const auto hidden = static_cast<uint16_t>(opaque[col] - 1); // all ones where hidden
+            target[col] = static_cast<uint16_t>((pixels[col] & ~hidden) | (target[col] & hidden));
         }
     }
 }
