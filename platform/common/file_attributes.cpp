@@ -109,14 +109,15 @@ constexpr char access_list_name[] = "system.posix_acl_access";
 // An extended attribute: its name and value.
 using Attribute = std::pair<std::string, std::string>;
 
-const std::string* value_of(const std::vector<Attribute>& attributes, const std::string& name)
+template <typename Attributes> auto value_of(Attributes& attributes, const std::string& name)
 {
-    for (const Attribute& attribute : attributes) {
-        if (attribute.first == name) {
-            return &attribute.second;
+    decltype(&attributes.front().second) value = nullptr;
+    for (auto& attribute : attributes) {
+        if (attribute.first == name && value == nullptr) {
+            value = &attribute.second;
         }
     }
-    return nullptr;
+    return value;
 }
 
 // Gives `fd` the old file's attribute `name`, or where the old file lacks
@@ -227,6 +228,32 @@ std::string set_id_bits_lost(mode_t wanted, int fd)
     return lost == S_ISGID ? "its set-group-ID bit was dropped" : "";
 }
 
+// The umask, which can only be read by setting it (the game opens files
+// from one thread).
+mode_t current_umask()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+// The default access list of the folder (an O_PATH descriptor), read
+// through a descriptor of its own, or through /proc where this user may
+// search the folder but not read it. False where it has none; `known` false
+// where that cannot be told.
+bool folder_default_list(int folder, std::string& list, bool& known)
+{
+    static constexpr char default_list_name[] = "system.posix_acl_default";
+    const OwnedFd listing(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const std::string proc_name = "/proc/self/fd/" + std::to_string(folder);
+    const bool found = read_sized(list, [&](char* buffer, size_t size) {
+        return listing.valid() ? ::fgetxattr(listing.get(), default_list_name, buffer, size)
+                               : ::getxattr(proc_name.c_str(), default_list_name, buffer, size);
+    });
+    known = found || errno == ENODATA || errno == ENOTSUP;
+    return found;
+}
+
 } // namespace
 
 std::string keep_what_the_old_file_grants(int folder, const std::string& target, int examined, int fd)
@@ -241,9 +268,18 @@ std::string keep_what_the_old_file_grants(int folder, const std::string& target,
     const Ownership kept = keep_owner(old, fd);
     OldFile old_file;
     std::vector<Attribute> attributes;
-    const bool attributes_kept = reach_old_file(folder, target, examined, old, old_file)
-        && read_attributes(old_file, attributes) && give_attributes(fd, attributes, kept.group_kept);
-    if (!attributes_kept || !kept.group_kept) {
+    const bool attributes_read
+        = reach_old_file(folder, target, examined, old, old_file) && read_attributes(old_file, attributes);
+    // Where the owner is not kept, the old owner falls to the group class or
+    // the others: neither may get a right the old owner lacked. The list is
+    // bounded before it is given, since giving it sets the mode's bits.
+    const unsigned owner_bits = (old.st_mode >> 6) & 07;
+    std::string* list = value_of(attributes, access_list_name);
+    const bool list_kept = kept.owner_kept || list == nullptr || access_list_bound(*list, owner_bits);
+    const bool attributes_kept
+        = attributes_read && give_attributes(fd, attributes, kept.group_kept && list_kept);
+    const bool owner_alone = !attributes_kept || !kept.group_kept || !list_kept;
+    if (owner_alone) {
         // No access list naming anyone is left: with the group's bits gone
         // (an empty mask) the kernel would not even read it.
         give_attribute(fd, access_list_name, nullptr);
@@ -251,20 +287,18 @@ std::string keep_what_the_old_file_grants(int folder, const std::string& target,
     const mode_t wanted = old.st_mode & 07777;
     mode_t mode = wanted;
     std::string narrowed;
-    if (!attributes_kept || !kept.group_kept) {
+    if (owner_alone) {
         // What was not copied may have held back the owning group, users the
         // access list names, or others; and where the group is not kept, its
         // members fall to the others. Only the owner keeps rights.
         mode &= 07700;
-        narrowed = attributes_kept
-            ? "its group could not be kept, so only its owner has rights"
-            : "its extended attributes could not be copied, so only its owner has rights";
+        narrowed = !attributes_kept
+            ? "its extended attributes could not be copied, so only its owner has rights"
+            : !kept.group_kept ? "its group could not be kept, so only its owner has rights"
+                               : "its owner could not be kept, so only its owner has rights";
     } else if (!kept.owner_kept) {
-        // The old owner falls to the group or the others (or an access
-        // list's entry, which the mask bounds): none of them may get what
-        // the old owner did not have.
-        const mode_t owner = (mode >> 6) & 07;
-        const mode_t bounded = (mode & ~static_cast<mode_t>(077)) | (mode & ((owner << 3) | owner));
+        // As the list was bounded (the mask is the mode's group bits).
+        const mode_t bounded = (mode & ~static_cast<mode_t>(077)) | (mode & ((owner_bits << 3) | owner_bits));
         if (bounded != mode) {
             narrowed = "its owner could not be kept, so no one else gets a right its owner lacked";
         }
@@ -285,4 +319,23 @@ std::string keep_what_the_old_file_grants(int folder, const std::string& target,
         narrowed += (narrowed.empty() ? "" : "; ") + set_id;
     }
     return narrowed;
+}
+
+void give_new_file_rights(int folder, int fd)
+{
+    // fopen's mode, which the umask or a default access list then narrows.
+    constexpr mode_t create_mode = 0666;
+    std::string list;
+    bool known = false;
+    const bool has_default = folder_default_list(folder, list, known);
+    mode_t mode = create_mode & ~current_umask();
+    // Where it cannot be told, or the list cannot be given, the file stays
+    // its owner's (0600): never more than creating it would have granted.
+    if (!known
+        || (has_default
+            && (!access_list_of_new_file(list, create_mode, mode)
+                || ::fsetxattr(fd, access_list_name, list.data(), list.size(), 0) != 0))) {
+        return;
+    }
+    ::fchmod(fd, mode);
 }

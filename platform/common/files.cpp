@@ -130,15 +130,6 @@ bool may_replace(int folder, const std::string& target, OwnedFd& old, struct sta
     return holder.st_uid == user && (holder.st_mode & S_IWOTH) == 0;
 }
 
-// The mode fopen gives a new file: 0666 less the umask, which can only be
-// read by setting it (the game opens files from one thread).
-mode_t new_file_mode()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
 int open_for_reading(Channel& ch, const std::string& name)
 {
     OwnedFd file = plain_file_open(name, "file cannot be opened");
@@ -225,7 +216,7 @@ std::string give_rights(Channel& ch)
 {
     const int fd = ::fileno(ch.file);
     if (!ch.old.valid()) {
-        ::fchmod(fd, new_file_mode());
+        give_new_file_rights(ch.folder.get(), fd);
         return {};
     }
     return keep_what_the_old_file_grants(ch.folder.get(), ch.target, ch.old.get(), fd);

@@ -140,6 +140,23 @@ std::string path_joined(const std::string& folder, const std::string& part);
 // owner or group it names. Answers what was taken away for the save's line,
 // empty when nothing was (file_attributes.cpp).
 std::string keep_what_the_old_file_grants(int folder, const std::string& target, int examined, int fd);
+// Gives the new file `fd` in `folder`, its bytes written and no file there
+// before it, the mode fopen would have given it: 0666 less the umask, or
+// where the folder has a default access list, what that list gives a file
+// created 0666 (file_attributes.cpp).
+void give_new_file_rights(int folder, int fd);
+
+// Access lists as the kernel keeps them as attributes (access_lists.cpp).
+// Keeps of the list's group class (its mask, or its owning group's entry
+// where it has none) and of its others' entry only the permissions in
+// `bits`; false where the list is malformed, or where it then names a user
+// or group while its group class has nothing, which the kernel would answer
+// by skipping the list, letting those it names in as others.
+bool access_list_bound(std::string& list, unsigned bits);
+// Turns a folder's default list into the list the kernel gives a file
+// created there with `create_mode` (the umask plays no part), and `mode`
+// into that file's permission bits; false where the list is malformed.
+bool access_list_of_new_file(std::string& list, mode_t create_mode, mode_t& mode);
 
 // The temporary files of unfinished writes (temporary_files.cpp). Until it is
 // renamed or removed, a file made here is removed by the handler that ends

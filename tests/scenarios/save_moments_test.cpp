@@ -1,8 +1,9 @@
 // No moment of a save lets a stranger in: from the temporary file's creation
 // to its rename, it grants no one a right that the finished level does not.
-// A watcher in the temporary file's group (a setgid folder's) is told of
-// every new file in the folder and tries to open it at once, again and again
-// until it is gone, while the player saves a level that group may not touch.
+// A watcher the finished level keeps out (a member of the temporary file's
+// group, the old owner, a user the access list holds back) is told of every
+// new file in the folder and tries to open it at once, again and again until
+// it is gone, while the player saves the level a few hundred times.
 #include "platform/platform.h"
 #include "support/fault_runs.h"
 #include "support/headless_session.h"
@@ -30,27 +31,29 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int saves = 300;
-// The watcher: sys, in adm alone.
 constexpr uid_t sys_user = 3;
+// A user an access list names.
+constexpr uid_t named_user = 12346;
 
-// While it lives, this process acts as nobody, in no group but its own; as
-// it goes, it is root again, whatever the test did in between.
-class ActingAsNobody {
+// While it lives, this process acts as the player, nobody, in the given
+// groups; as it goes, it is root again, whatever the test did in between.
+class ActingAsPlayer {
 public:
-    ActingAsNobody()
+    explicit ActingAsPlayer(const std::vector<gid_t>& groups)
     {
         groups_.resize(static_cast<size_t>(::getgroups(0, nullptr)));
         groups_.resize(static_cast<size_t>(::getgroups(static_cast<int>(groups_.size()), groups_.data())));
-        acting_ = ::setgroups(0, nullptr) == 0 && ::setegid(nobody) == 0 && ::seteuid(nobody) == 0;
+        acting_ = ::setgroups(groups.size(), groups.data()) == 0 && ::setegid(nobody) == 0
+            && ::seteuid(nobody) == 0;
     }
-    ~ActingAsNobody()
+    ~ActingAsPlayer()
     {
         ::seteuid(0);
         ::setegid(0);
         ::setgroups(groups_.size(), groups_.data());
     }
-    ActingAsNobody(const ActingAsNobody&) = delete;
-    ActingAsNobody& operator=(const ActingAsNobody&) = delete;
+    ActingAsPlayer(const ActingAsPlayer&) = delete;
+    ActingAsPlayer& operator=(const ActingAsPlayer&) = delete;
     bool acting() const { return acting_; }
 
 private:
@@ -76,15 +79,21 @@ bool opens_before_it_goes(int folder, const char* name)
     }
 }
 
-// The watcher's life, in a child process as sys in adm: it says "r" once it
-// watches, then for each new temporary file "o" if it opened it or "." if
-// not, until `stop` closes; its deadline ends it after two minutes.
-[[noreturn]] void watch(const std::string& folder, int stop, int report)
+// Who watches: a user and its groups, the first its own.
+struct Watcher {
+    uid_t user;
+    std::vector<gid_t> groups;
+};
+
+// The watcher's life, in a child process: it says "r" once it watches, then
+// for each new temporary file "o" if it opened it or "." if not, until
+// `stop` closes; its deadline ends it after two minutes.
+[[noreturn]] void watch(const Watcher& who, const std::string& folder, int stop, int report)
 {
     ::alarm(120);
-    const gid_t groups[] = { adm_group };
-    if (::setgroups(1, groups) != 0 || ::setresgid(sys_user, sys_user, sys_user) != 0
-        || ::setresuid(sys_user, sys_user, sys_user) != 0) {
+    const gid_t own = who.groups.front();
+    if (::setgroups(who.groups.size(), who.groups.data()) != 0 || ::setresgid(own, own, own) != 0
+        || ::setresuid(who.user, who.user, who.user) != 0) {
         ::_exit(2);
     }
     const int events = ::inotify_init1(IN_CLOEXEC);
@@ -131,87 +140,159 @@ std::string read_report(int report)
     return text;
 }
 
-// The level as it stands before every save: the player's, in daemon's group,
-// which the player is not in, with an access list that gives its group and a
-// user rw. Copied onto a temporary file of adm's, that list would give adm rw.
-bool lay_out_the_old_level(const std::string& level)
+// A save the watcher must never see into: the folder, the old level as it
+// stands before every save, and the level every save leaves.
+struct Moment {
+    const char* name;
+    mode_t folder_mode; // the folder is root's and adm's
+    uid_t owner; // the old level's
+    gid_t group;
+    std::string list; // its access list
+    std::vector<gid_t> player_groups;
+    Watcher watcher;
+    std::string owners; // the saved level's, "uid:gid"
+    mode_t mode;
+    std::string list_after; // "none" for none
+    std::string line; // the save's line, after "NAME: "
+};
+
+bool lay_out(const Moment& m, const std::string& level)
 {
-    const std::string list = access_list({ { owner_entry, 6, no_id }, { user_entry, 6, daemon_user },
-        { group_entry, 6, no_id }, { mask_entry, 6, no_id }, { others_entry, 0, no_id } });
-    return ::chown(level.c_str(), nobody, daemon_user) == 0
-        && ::setxattr(level.c_str(), "system.posix_acl_access", list.data(), list.size(), 0) == 0;
+    return ::chown(level.c_str(), m.owner, m.group) == 0
+        && ::setxattr(level.c_str(), "system.posix_acl_access", m.list.data(), m.list.size(), 0) == 0;
+}
+
+std::string access_list_of(const std::string& path)
+{
+    std::string value(256, '\0');
+    const ssize_t size = ::getxattr(path.c_str(), "system.posix_acl_access", value.data(), value.size());
+    value.resize(size < 0 ? 0 : static_cast<size_t>(size));
+    return size < 0 ? "none" : value;
+}
+
+size_t count_of(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// A watcher, ready, and the ends the test keeps of its two pipes.
+struct Watching {
+    pid_t pid = -1;
+    int stop = -1;
+    int report = -1;
+};
+
+Watching start_watching(const Watcher& who, const std::string& folder)
+{
+    int stop[2];
+    int report[2];
+    if (::pipe2(stop, O_CLOEXEC) != 0 || ::pipe2(report, O_CLOEXEC) != 0) {
+        return {};
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(stop[1]);
+        ::close(report[0]);
+        watch(who, folder, stop[0], report[1]);
+    }
+    ::close(stop[0]);
+    ::close(report[1]);
+    char ready = 0;
+    if (pid < 0 || ::read(report[0], &ready, 1) != 1) {
+        return {};
+    }
+    return { pid, stop[1], report[0] };
 }
 
 } // namespace
 
-TEST(SaveMoments, AWatcherInTheTemporaryFilesGroupNeverOpensItWhileTheLevelIsSaved)
+TEST(SaveMoments, NoOneOpensTheTemporaryFileWhomTheFinishedLevelKeepsOut)
 {
     headless_session();
     if (::geteuid() != 0) {
         GTEST_SKIP() << "only root can act as the player and the watcher";
     }
-    // A setgid folder of adm's, open to all: each new file in it is adm's.
-    const std::string folder = make_game_dir() + "/shared";
-    fs::create_directory(folder);
-    fs::permissions(fs::path(folder).parent_path(),
-        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
-            | fs::perms::others_exec);
-    const std::string level = folder + "/custom1.txt";
-    write_file(level, old_level);
-    if (::chown(folder.c_str(), 0, adm_group) != 0 || ::chmod(folder.c_str(), 02777) != 0
-        || !lay_out_the_old_level(level)) {
-        GTEST_SKIP() << "no access lists or setgid folders here";
-    }
-
-    int stop[2];
-    int report[2];
-    ASSERT_EQ(::pipe2(stop, O_CLOEXEC), 0);
-    ASSERT_EQ(::pipe2(report, O_CLOEXEC), 0);
-    const pid_t watcher = ::fork();
-    ASSERT_GE(watcher, 0);
-    if (watcher == 0) {
-        ::close(stop[1]);
-        ::close(report[0]);
-        watch(folder, stop[0], report[1]);
-    }
-    ::close(stop[0]);
-    ::close(report[1]);
-    char ready = 0;
-    ASSERT_EQ(::read(report[0], &ready, 1), 1) << "the watcher did not start";
-
-    testing::internal::CaptureStdout();
-    int saved = 0;
-    for (int save = 0; save < saves && lay_out_the_old_level(level); ++save) {
-        const ActingAsNobody player;
-        if (!player.acting() || file_open(1, level, 0) != 1) {
-            break;
+    const std::string fewer = "file written with fewer rights: ";
+    const std::string nobodys = std::to_string(nobody) + ":";
+    const Moment moments[] = {
+        // Each new file in a setgid folder is adm's, and the old level's
+        // list gives its group and a user rw. The player is not in daemon's
+        // group: copied before the mode, the list would give adm rw.
+        { "a member of a setgid folder's group, where the level's group is not kept", 02777, nobody,
+            daemon_user,
+            access_list({ { owner_entry, 6, no_id }, { user_entry, 6, daemon_user },
+                { group_entry, 6, no_id }, { mask_entry, 6, no_id }, { others_entry, 0, no_id } }),
+            {}, { sys_user, { sys_user, adm_group } }, nobodys + std::to_string(adm_group), 0600, "none",
+            "its group could not be kept, so only its owner has rights" },
+        // daemon may only write the level, others may read it: daemon, now
+        // among the others, may not read what the list gives them before the
+        // mode bounds it.
+        { "the old owner, where the owner is not kept", 0777, daemon_user, adm_group,
+            access_list({ { owner_entry, 2, no_id }, { user_entry, 6, named_user }, { group_entry, 6, no_id },
+                { mask_entry, 6, no_id }, { others_entry, 4, no_id } }),
+            { adm_group }, { daemon_user, { daemon_user } }, nobodys + std::to_string(adm_group), 0220,
+            access_list({ { owner_entry, 2, no_id }, { user_entry, 6, named_user }, { group_entry, 6, no_id },
+                { mask_entry, 2, no_id }, { others_entry, 0, no_id } }),
+            "its owner could not be kept, so no one else gets a right its owner lacked" },
+        // Bounded by daemon's r-x, the mask holds nothing: the kernel would
+        // skip the list, and the user it holds back would read as the others.
+        { "a user the list holds back, where the owner is not kept", 0777, daemon_user, adm_group,
+            access_list({ { owner_entry, 5, no_id }, { user_entry, 0, named_user }, { group_entry, 2, no_id },
+                { mask_entry, 2, no_id }, { others_entry, 4, no_id } }),
+            { adm_group }, { named_user, { named_user } }, nobodys + std::to_string(adm_group), 0500, "none",
+            "its owner could not be kept, so only its owner has rights" },
+    };
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.name);
+        const std::string folder = make_game_dir() + "/shared";
+        fs::create_directory(folder);
+        fs::permissions(fs::path(folder).parent_path(),
+            fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
+                | fs::perms::others_exec);
+        const std::string level = folder + "/custom1.txt";
+        write_file(level, old_level);
+        if (::chown(folder.c_str(), 0, adm_group) != 0 || ::chmod(folder.c_str(), m.folder_mode) != 0
+            || !lay_out(m, level)) {
+            GTEST_SKIP() << "no access lists or setgid folders here";
         }
-        file_write_string(1, "16\r\n12\r\n");
-        file_close(1);
-        ++saved;
-    }
-    const std::string output = testing::internal::GetCapturedStdout();
-    ::close(stop[1]);
-    const std::string said = read_report(report[0]);
-    ::close(report[0]);
-    int status = 0;
-    ::waitpid(watcher, &status, 0);
+        const Watching watching = start_watching(m.watcher, folder);
+        ASSERT_GE(watching.pid, 0) << "the watcher did not start";
 
-    EXPECT_EQ(saved, saves);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the watcher did not end well: " << status;
-    EXPECT_EQ(said.find('o'), std::string::npos) << "the watcher opened a temporary file: " << said;
-    EXPECT_EQ(said.size(), static_cast<size_t>(saved)) << "the watcher missed a temporary file";
-    EXPECT_EQ(read_file(level), "16\r\n12\r\n");
-    // Each save gave the level to the player and adm alone, and said so.
-    struct stat info { };
-    ASSERT_EQ(::stat(level.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0600u);
-    EXPECT_EQ(info.st_gid, adm_group);
-    const std::string line = "file written with fewer rights: " + level
-        + ": its group could not be kept, so only its owner has rights\n";
-    size_t lines = 0;
-    for (size_t at = output.find(line); at != std::string::npos; at = output.find(line, at + 1)) {
-        ++lines;
+        testing::internal::CaptureStdout();
+        int saved = 0;
+        for (int save = 0; save < saves && lay_out(m, level); ++save) {
+            const ActingAsPlayer player(m.player_groups);
+            if (!player.acting() || file_open(1, level, 0) != 1) {
+                break;
+            }
+            file_write_string(1, "16\r\n12\r\n");
+            file_close(1);
+            ++saved;
+        }
+        const std::string output = testing::internal::GetCapturedStdout();
+        ::close(watching.stop);
+        const std::string said = read_report(watching.report);
+        ::close(watching.report);
+        int status = 0;
+        ::waitpid(watching.pid, &status, 0);
+
+        EXPECT_EQ(saved, saves);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "the watcher did not end well: " << status;
+        EXPECT_EQ(said.find('o'), std::string::npos) << "the watcher opened a temporary file: " << said;
+        EXPECT_EQ(said.size(), static_cast<size_t>(saved)) << "the watcher missed a temporary file";
+        // Each save left the level as the last one did, and said so.
+        EXPECT_EQ(read_file(level), "16\r\n12\r\n");
+        struct stat info { };
+        ASSERT_EQ(::stat(level.c_str(), &info), 0);
+        EXPECT_EQ(std::to_string(info.st_uid) + ":" + std::to_string(info.st_gid), m.owners);
+        EXPECT_EQ(info.st_mode & 07777, m.mode);
+        EXPECT_EQ(access_list_of(level), m.list_after);
+        EXPECT_EQ(count_of(output, fewer + level + ": " + m.line + "\n"), static_cast<size_t>(saved))
+            << output;
     }
-    EXPECT_EQ(lines, static_cast<size_t>(saved));
 }

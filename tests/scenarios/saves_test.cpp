@@ -261,6 +261,17 @@ TEST(Faults, ASaveTheSystemRefusesKeepsTheOldLevelAndTheEditorAtWork)
         { "a new level under a umask of 027", false, -1, 027, [](const std::string&) { return true; }, 1,
             true, "",
             [](const std::string& folder) { EXPECT_EQ(mode_bits(folder + "/custom1.txt"), 0640u); } },
+        // As fopen would make it: the folder's list in place of the umask,
+        // which would have let the others read and held daemon to r.
+        { "a new level in a folder with a default access list", false, -1, 022,
+            [](const std::string& folder) {
+                return set_attribute(folder, "system.posix_acl_default", daemon_may_write);
+            },
+            1, true, "",
+            [](const std::string& folder) {
+                EXPECT_EQ(attribute(folder + "/custom1.txt", "system.posix_acl_access"), daemon_may_write);
+                EXPECT_EQ(mode_bits(folder + "/custom1.txt"), 0660u);
+            } },
         // Copying the mode alone would give the owning group rw (the mask)
         // and take daemon's rw away.
         { "a level with an access list and an attribute of the player's", false, -1, -1,
@@ -403,6 +414,11 @@ TEST(Faults, ASaveTheSystemRefusesKeepsTheOldLevelAndTheEditorAtWork)
     for (const SaveCase& c : cases) {
         SCOPED_TRACE(c.name);
         RunOptions options = run_by(c.as_nobody ? unprivileged_user() : -1);
+        // Open to the probes below, who may then reach the level as far as
+        // its own bits and list let them.
+        fs::permissions(options.dir,
+            fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
+                | fs::perms::others_exec);
         options.file_size_limit = c.file_size_limit;
         options.umask = c.umask;
         options.groups = c.groups;
