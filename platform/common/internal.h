@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,15 @@ OwnedFd plain_file_open(const std::string& name, const std::string& refused);
 constexpr size_t max_level_file_bytes = size_t { 16 } << 20;
 constexpr size_t max_sound_file_bytes = size_t { 64 } << 20;
 constexpr size_t max_music_file_bytes = size_t { 128 } << 20;
+// The most bytes an effect's decoded sound may take in the mixer.
+constexpr uint64_t max_sound_decoded_bytes = uint64_t { 128 } << 20;
+// The most bytes the samples of the WAV file `bytes` can take once decoded
+// and converted to `rate` Hz, `frame_bytes` a frame (as the mixer keeps a
+// sound effect), from what its header claims and what its data chunk
+// holds; none where the bytes are not a WAV file with a format chunk before
+// its data (wav_size.cpp).
+std::optional<uint64_t> wav_decoded_bytes(
+    const std::vector<uint8_t>& bytes, uint32_t rate, uint32_t frame_bytes);
 // Whether the open file `fd` reports more than `bound` bytes, after the line
 // "file too large: NAME" (plain_files.cpp).
 bool file_too_large(int fd, size_t bound, const std::string& name);

@@ -76,12 +76,12 @@ Sint64 SDLCALL bounded_seek(SDL_RWops* rw, Sint64 offset, int whence)
         base = file.position;
     } else if (whence == RW_SEEK_END) {
         base = bounded_size(rw);
-        if (base < 0) {
-            return -1;
-        }
+    } else if (whence != RW_SEEK_SET) {
+        return SDL_SetError("the music cannot be sought from %d", whence);
     }
-    const Sint64 wanted = base + offset;
-    if (wanted < 0 || ::lseek(file.fd, static_cast<off_t>(wanted), SEEK_SET) < 0) {
+    Sint64 wanted = -1;
+    if (base < 0 || __builtin_add_overflow(base, offset, &wanted) || wanted < 0
+        || ::lseek(file.fd, static_cast<off_t>(wanted), SEEK_SET) < 0) {
         return SDL_SetError("the music cannot be sought to %lld", static_cast<long long>(wanted));
     }
     file.position = wanted;
@@ -95,7 +95,8 @@ size_t SDLCALL bounded_read(SDL_RWops* rw, void* buffer, size_t size, size_t cou
         return 0;
     }
     const size_t room = static_cast<size_t>(file.limit - file.position);
-    const size_t wanted = std::min(room, size * count);
+    size_t asked = room;
+    const size_t wanted = __builtin_mul_overflow(size, count, &asked) ? room : std::min(room, asked);
     size_t got = 0;
     while (got < wanted) {
         const ssize_t read = ::read(file.fd, static_cast<char*>(buffer) + got, wanted - got);
@@ -194,8 +195,20 @@ void backend_sound_load(int slot, const std::vector<uint8_t>& bytes, const std::
     if (!audio_open) {
         return;
     }
-    // The mixer decodes the whole sound into a buffer of its own.
-    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    // The mixer decodes the whole sound into a buffer of its own, as large
+    // as the file claims once converted: the claim is weighed first.
+    int rate = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    const auto frame_bytes = static_cast<uint32_t>(channels * (SDL_AUDIO_BITSIZE(format) / 8));
+    const std::optional<uint64_t> decoded
+        = wav_decoded_bytes(bytes, static_cast<uint32_t>(rate), frame_bytes);
+    if (decoded && *decoded > max_sound_decoded_bytes) {
+        report_missing("file too large", name);
+        return;
+    }
+    SDL_RWops* stream = decoded ? SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())) : nullptr;
     sounds[slot] = stream == nullptr ? nullptr : Mix_LoadWAV_RW(stream, 1);
     if (sounds[slot] == nullptr) {
         report_missing("sound cannot be loaded", name);

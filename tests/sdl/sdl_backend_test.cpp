@@ -318,11 +318,10 @@ Sint64 bytes_read(SDL_RWops* stream)
 
 TEST(SdlBackend, TheMusicStreamEndsAtItsBoundHoweverFarTheFileReadsOn)
 {
-    const std::string plain = std::filesystem::temp_directory_path() / "zorvina-music-stream-test";
-    {
-        std::ofstream out(plain, std::ios::binary);
-        out << std::string(1000, 'm');
-    }
+    std::string plain = std::filesystem::temp_directory_path() / "zorvina-music-stream-XXXXXX";
+    const OwnedFd made(::mkstemp(plain.data()));
+    ASSERT_TRUE(made.valid());
+    ASSERT_EQ(::write(made.get(), std::string(1000, 'm').data(), 1000), 1000);
     const struct {
         const char* name;
         std::string path;
@@ -348,7 +347,40 @@ TEST(SdlBackend, TheMusicStreamEndsAtItsBoundHoweverFarTheFileReadsOn)
         EXPECT_EQ(bytes_read(stream), c.read - 16);
         EXPECT_EQ(SDL_RWseek(stream, c.bound + 5, RW_SEEK_SET), c.bound + 5);
         EXPECT_EQ(bytes_read(stream), 0);
+        EXPECT_EQ(SDL_RWseek(stream, 0, 7), -1) << "no such whence";
         EXPECT_EQ(SDL_RWclose(stream), 0);
     }
     std::filesystem::remove(plain);
+}
+
+TEST(SdlBackend, AnEffectThatClaimsMoreThanTheMixerShouldHoldIsNotDecoded)
+{
+    start_backend_once();
+    // 64 KiB of samples at 1 Hz: decoded at the mixer's rate, gigabytes.
+    std::string header = "RIFF....WAVEfmt ";
+    const auto put = [&](uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) {
+            header += static_cast<char>((value >> (8 * i)) & 0xff);
+        }
+    };
+    put(16, 4);
+    put(1, 2); // PCM
+    put(1, 2); // mono
+    put(1, 4); // 1 Hz
+    put(1, 4);
+    put(1, 2);
+    put(8, 2);
+    header += "data";
+    put(65536, 4);
+    std::string path = std::filesystem::temp_directory_path() / "zorvina-slow-XXXXXX";
+    const OwnedFd made(::mkstemp(path.data()));
+    ASSERT_TRUE(made.valid());
+    const std::string bytes = header + std::string(65536, '\x80');
+    ASSERT_EQ(::write(made.get(), bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    const std::string shipped = std::filesystem::path(ZORVINA_DESKTOP).parent_path() / "music" / "coin.wav";
+    testing::internal::CaptureStdout();
+    sound_load(path, 7, 1);
+    sound_load(shipped, 8, 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "file too large: " + path + "\n");
+    std::filesystem::remove(path);
 }
