@@ -79,10 +79,23 @@ bool opens_before_it_goes(int folder, const char* name)
     }
 }
 
-// Who watches: a user and its groups, the first its own.
+// None of the groups but a user's own.
+constexpr gid_t no_group = static_cast<gid_t>(-1);
+
+// The groups of `user`: its own, and `also` unless that is no_group.
+std::vector<gid_t> groups_of(uid_t user, gid_t also)
+{
+    std::vector<gid_t> groups = { static_cast<gid_t>(user) };
+    if (also != no_group) {
+        groups.push_back(also);
+    }
+    return groups;
+}
+
+// Who watches: a user, and a group it is in besides its own (or no_group).
 struct Watcher {
     uid_t user;
-    std::vector<gid_t> groups;
+    gid_t also;
 };
 
 // The watcher's life, in a child process: it says "r" once it watches, then
@@ -91,8 +104,9 @@ struct Watcher {
 [[noreturn]] void watch(const Watcher& who, const std::string& folder, int stop, int report)
 {
     ::alarm(120);
-    const gid_t own = who.groups.front();
-    if (::setgroups(who.groups.size(), who.groups.data()) != 0 || ::setresgid(own, own, own) != 0
+    const std::vector<gid_t> groups = groups_of(who.user, who.also);
+    const gid_t own = groups.front();
+    if (::setgroups(groups.size(), groups.data()) != 0 || ::setresgid(own, own, own) != 0
         || ::setresuid(who.user, who.user, who.user) != 0) {
         ::_exit(2);
     }
@@ -148,7 +162,7 @@ struct Moment {
     uid_t owner; // the old level's
     gid_t group;
     std::string list; // its access list
-    std::vector<gid_t> player_groups;
+    gid_t player_also; // a group the player is in, or no_group
     Watcher watcher;
     std::string owners; // the saved level's, "uid:gid"
     mode_t mode;
@@ -226,7 +240,7 @@ TEST(SaveMoments, NoOneOpensTheTemporaryFileWhomTheFinishedLevelKeepsOut)
             daemon_user,
             access_list({ { owner_entry, 6, no_id }, { user_entry, 6, daemon_user },
                 { group_entry, 6, no_id }, { mask_entry, 6, no_id }, { others_entry, 0, no_id } }),
-            {}, { sys_user, { sys_user, adm_group } }, nobodys + std::to_string(adm_group), 0600, "none",
+            no_group, { sys_user, adm_group }, nobodys + std::to_string(adm_group), 0600, "none",
             "its group could not be kept, so only its owner has rights" },
         // daemon may only write the level, others may read it: daemon, now
         // among the others, may not read what the list gives them before the
@@ -234,7 +248,7 @@ TEST(SaveMoments, NoOneOpensTheTemporaryFileWhomTheFinishedLevelKeepsOut)
         { "the old owner, where the owner is not kept", 0777, daemon_user, adm_group,
             access_list({ { owner_entry, 2, no_id }, { user_entry, 6, named_user }, { group_entry, 6, no_id },
                 { mask_entry, 6, no_id }, { others_entry, 4, no_id } }),
-            { adm_group }, { daemon_user, { daemon_user } }, nobodys + std::to_string(adm_group), 0220,
+            adm_group, { daemon_user, no_group }, nobodys + std::to_string(adm_group), 0220,
             access_list({ { owner_entry, 2, no_id }, { user_entry, 6, named_user }, { group_entry, 6, no_id },
                 { mask_entry, 2, no_id }, { others_entry, 0, no_id } }),
             "its owner could not be kept, so no one else gets a right its owner lacked" },
@@ -243,7 +257,7 @@ TEST(SaveMoments, NoOneOpensTheTemporaryFileWhomTheFinishedLevelKeepsOut)
         { "a user the list holds back, where the owner is not kept", 0777, daemon_user, adm_group,
             access_list({ { owner_entry, 5, no_id }, { user_entry, 0, named_user }, { group_entry, 2, no_id },
                 { mask_entry, 2, no_id }, { others_entry, 4, no_id } }),
-            { adm_group }, { named_user, { named_user } }, nobodys + std::to_string(adm_group), 0500, "none",
+            adm_group, { named_user, no_group }, nobodys + std::to_string(adm_group), 0500, "none",
             "its owner could not be kept, so only its owner has rights" },
     };
     for (const Moment& m : moments) {
@@ -265,7 +279,8 @@ TEST(SaveMoments, NoOneOpensTheTemporaryFileWhomTheFinishedLevelKeepsOut)
         testing::internal::CaptureStdout();
         int saved = 0;
         for (int save = 0; save < saves && lay_out(m, level); ++save) {
-            const ActingAsPlayer player(m.player_groups);
+            const ActingAsPlayer player(
+                m.player_also == no_group ? std::vector<gid_t> {} : std::vector<gid_t> { m.player_also });
             if (!player.acting() || file_open(1, level, 0) != 1) {
                 break;
             }
