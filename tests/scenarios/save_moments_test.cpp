@@ -170,10 +170,17 @@ struct Moment {
     std::string line; // the save's line, after "NAME: "
 };
 
+// Puts the old level in place as a new file, renamed over the last save's:
+// changed where it stands, the saved file might be opened by a watcher that
+// found it under its temporary name just before its rename, and then be
+// judged by the old level's rights.
 bool lay_out(const Moment& m, const std::string& level)
 {
-    return ::chown(level.c_str(), m.owner, m.group) == 0
-        && ::setxattr(level.c_str(), "system.posix_acl_access", m.list.data(), m.list.size(), 0) == 0;
+    const std::string laid = level + ".old";
+    write_file(laid, old_level);
+    return ::chown(laid.c_str(), m.owner, m.group) == 0
+        && ::setxattr(laid.c_str(), "system.posix_acl_access", m.list.data(), m.list.size(), 0) == 0
+        && ::rename(laid.c_str(), level.c_str()) == 0;
 }
 
 std::string access_list_of(const std::string& path)
@@ -268,7 +275,6 @@ TEST(SaveMoments, NoOneOpensTheTemporaryFileWhomTheFinishedLevelKeepsOut)
             fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
                 | fs::perms::others_exec);
         const std::string level = folder + "/custom1.txt";
-        write_file(level, old_level);
         if (::chown(folder.c_str(), 0, adm_group) != 0 || ::chmod(folder.c_str(), m.folder_mode) != 0
             || !lay_out(m, level)) {
             GTEST_SKIP() << "no access lists or setgid folders here";
