@@ -61,11 +61,11 @@ std::vector<std::string> split_names(const std::string& list)
     return names;
 }
 
-// The old file, as its attributes are read: through a descriptor of its own
-// where this user may open it, else (a file one may write but not read)
-// through the name /proc gives its O_PATH descriptor, on which the system
-// lists no attributes itself.
-struct OldFile {
+// A file as its attributes are read: through a descriptor of its own where
+// this user may open it, else (a file one may write but not read, a folder
+// one may search but not read) through the name /proc gives its O_PATH
+// descriptor, on which the system lists no attributes itself.
+struct AttributeSource {
     OwnedFd opened;
     std::string proc_name;
 
@@ -85,7 +85,7 @@ struct OldFile {
 // (`old`, whose O_PATH descriptor is `examined`). False where it is not, or
 // where it can be reached neither way.
 bool reach_old_file(
-    int folder, const std::string& target, int examined, const struct stat& old, OldFile& file)
+    int folder, const std::string& target, int examined, const struct stat& old, AttributeSource& file)
 {
     // Without waiting and without following a link: should a pipe or a link
     // have taken the name since, it is not the file examined.
@@ -136,7 +136,7 @@ bool give_attribute(int fd, const std::string& name, const std::string* value)
 
 // The old file's extended attributes by name; false where one could not be
 // read. A file system that takes none has none.
-bool read_attributes(const OldFile& old, std::vector<Attribute>& attributes)
+bool read_attributes(const AttributeSource& old, std::vector<Attribute>& attributes)
 {
     std::string list;
     if (!read_sized(list, [&](char* buffer, size_t size) { return old.list(buffer, size); })) {
@@ -243,13 +243,13 @@ mode_t current_umask()
 // where that cannot be told.
 bool folder_default_list(int folder, std::string& list, bool& known)
 {
-    static constexpr char default_list_name[] = "system.posix_acl_default";
-    const OwnedFd listing(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    const std::string proc_name = "/proc/self/fd/" + std::to_string(folder);
-    const bool found = read_sized(list, [&](char* buffer, size_t size) {
-        return listing.valid() ? ::fgetxattr(listing.get(), default_list_name, buffer, size)
-                               : ::getxattr(proc_name.c_str(), default_list_name, buffer, size);
-    });
+    AttributeSource source;
+    source.opened = OwnedFd(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!source.opened.valid()) {
+        source.proc_name = "/proc/self/fd/" + std::to_string(folder);
+    }
+    const bool found = read_sized(list,
+        [&](char* buffer, size_t size) { return source.get("system.posix_acl_default", buffer, size); });
     known = found || errno == ENODATA || errno == ENOTSUP;
     return found;
 }
@@ -266,7 +266,7 @@ std::string keep_what_the_old_file_grants(int folder, const std::string& target,
         return "its extended attributes could not be copied, so only its owner has rights";
     }
     const Ownership kept = keep_owner(old, fd);
-    OldFile old_file;
+    AttributeSource old_file;
     std::vector<Attribute> attributes;
     const bool attributes_read
         = reach_old_file(folder, target, examined, old, old_file) && read_attributes(old_file, attributes);
@@ -278,19 +278,16 @@ std::string keep_what_the_old_file_grants(int folder, const std::string& target,
     const bool list_kept = kept.owner_kept || list == nullptr || access_list_bound(*list, owner_bits);
     const bool attributes_kept
         = attributes_read && give_attributes(fd, attributes, kept.group_kept && list_kept);
-    const bool owner_alone = !attributes_kept || !kept.group_kept || !list_kept;
-    if (owner_alone) {
-        // No access list naming anyone is left: with the group's bits gone
-        // (an empty mask) the kernel would not even read it.
-        give_attribute(fd, access_list_name, nullptr);
-    }
     const mode_t wanted = old.st_mode & 07777;
     mode_t mode = wanted;
     std::string narrowed;
-    if (owner_alone) {
+    if (!attributes_kept || !kept.group_kept || !list_kept) {
         // What was not copied may have held back the owning group, users the
         // access list names, or others; and where the group is not kept, its
-        // members fall to the others. Only the owner keeps rights.
+        // members fall to the others. Only the owner keeps rights, and no
+        // access list naming anyone is left: with the group's bits gone (an
+        // empty mask) the kernel would not even read it.
+        give_attribute(fd, access_list_name, nullptr);
         mode &= 07700;
         narrowed = !attributes_kept
             ? "its extended attributes could not be copied, so only its owner has rights"

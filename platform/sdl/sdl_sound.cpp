@@ -43,10 +43,6 @@ void free_music()
     }
 }
 
-} // namespace
-
-namespace {
-
 // The stream's state: the file, how far it is read, and where it ends.
 struct BoundedFile {
     int fd;
